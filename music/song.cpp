@@ -1,0 +1,8 @@
+// Process-wide records of the song model that are not part of any one Song.
+#include "music/song.h"
+
+namespace music {
+
+Sample emptySample;
+
+}  // namespace music

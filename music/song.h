@@ -1,0 +1,131 @@
+// The in-memory module: Song, Pattern, Cell, Instrument and Sample, as the
+// loader builds them and the replayer and mixer read them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace music {
+
+// One pattern cell, five bytes with no padding, exactly as the replayer indexes them.
+struct Cell {
+    uint8_t note = 0;        // 0 none, 1..96 C-0..B-7, keyOffNote
+    uint8_t instrument = 0;  // 0 none, 1..128
+    uint8_t volume = 0;      // volume-column byte, raw
+    uint8_t effect = 0;      // 0..35 (0-9, A=10 .. Z=35)
+    uint8_t param = 0;
+};
+static_assert(sizeof(Cell) == 5, "cells are addressed as five-byte records");
+
+inline constexpr uint8_t keyOffNote = 255;  // the file's 97, stored as one code
+
+struct Pattern {
+    int32_t rowCount = 0;
+    std::unique_ptr<Cell[]> cells;  // rowCount x channelCount, row by row; null when never allocated
+};
+
+struct Sample {
+    // Mono PCM, length + 8 frames, zero-filled, so the mixer's interpolation may
+    // read past the end without a test. Null when length is 0.
+    std::unique_ptr<int16_t[]> data;
+    uint32_t length = 0;      // frames
+    uint32_t loopStart = 0;   // frames; 0 without a loop
+    uint32_t loopLength = 0;  // frames; == length without a loop, so start + length ends the played range
+    uint8_t volume = 0;       // 0..64
+    int8_t finetune = 0;
+    int32_t panning = 0;      // 0..255
+    uint8_t bits = 0;         // 16 once loaded
+    uint8_t loopType = 0;     // loopNone, loopForward or loopPingPong (0 only for the empty Sample)
+    int8_t relativeNote = 0;
+};
+
+inline constexpr uint8_t loopNone = 1;
+inline constexpr uint8_t loopForward = 2;
+inline constexpr uint8_t loopPingPong = 4;
+
+// Frames of zero slack allocated after every sample's data.
+inline constexpr uint32_t sampleSlackFrames = 8;
+
+// Shared by every instrument slot beyond its sample count and by notes that map to
+// no sample. Never freed; all fields stay zero.
+extern Sample emptySample;
+
+struct EnvelopePoint {
+    uint16_t x = 0;  // tick
+    uint16_t y = 0;  // value
+};
+
+inline constexpr int maxEnvelopePoints = 12;
+inline constexpr int maxSamplesPerInstrument = 16;
+
+// Envelope type bits.
+inline constexpr uint8_t envelopeOn = 1;
+inline constexpr uint8_t envelopeSustain = 2;
+inline constexpr uint8_t envelopeLoop = 4;
+
+struct Instrument {
+    int32_t sampleCount = 0;                       // 0..16
+    Sample* samples[maxSamplesPerInstrument] = {}; // slots >= sampleCount point at emptySample
+    uint8_t sampleMap[96] = {};                    // entry k serves note k + 1
+    EnvelopePoint volEnvPoints[maxEnvelopePoints] = {};
+    EnvelopePoint panEnvPoints[maxEnvelopePoints] = {};
+    uint8_t volEnvPointCount = 0;
+    uint8_t panEnvPointCount = 0;
+    uint8_t volEnvSustain = 0;
+    uint8_t volEnvLoopStart = 0;
+    uint8_t volEnvLoopEnd = 0;
+    uint8_t panEnvSustain = 0;
+    uint8_t panEnvLoopStart = 0;
+    uint8_t panEnvLoopEnd = 0;
+    uint8_t volEnvType = 0;
+    uint8_t panEnvType = 0;
+    uint8_t vibratoType = 0;
+    uint8_t vibratoSweep = 0;
+    uint8_t vibratoDepth = 0;
+    uint8_t vibratoRate = 0;
+    uint16_t fadeout = 0;  // twice the file's value
+
+    // Owns the Sample records that slots 0..sampleCount-1 point at.
+    std::unique_ptr<Sample[]> sampleStorage;
+};
+
+struct Song;
+using TickRoutine = void (*)(Song&);
+
+// Supplies plain (not delta-coded) signed PCM of the given width for one sample,
+// instead of the bytes stored in the module.
+using SampleLoader = void (*)(void* buffer, int32_t byteCount, int32_t bits,
+                              int32_t instrumentIndex, int32_t sampleIndex);
+
+inline constexpr uint16_t linearFrequencyTable = 1;  // bit 0 of flags
+
+struct Song {
+    std::unique_ptr<Pattern[]> patterns;        // patternCount
+    std::unique_ptr<Instrument[]> instruments;  // instrumentCount, indexed by number - 1
+    int32_t samplesLeft = 0;
+    int32_t samplesPerTick = 0;
+    int16_t songLength = 0;
+    int16_t restartPosition = 0;
+    int16_t channelCount = 0;
+    int32_t usedPatternCount = 0;
+    int32_t patternCount = 0;
+    int16_t instrumentCount = 0;
+    uint16_t flags = 0;
+    int16_t defaultSpeed = 0;
+    int16_t defaultBpm = 0;
+    uint8_t orderTable[256] = {};
+    uint8_t initialGlobalVolume = 0;
+    int32_t globalVolume = 0;
+    int32_t tick = 0;
+    int32_t speed = 0;
+    int32_t bpm = 0;
+    int32_t row = 0;
+    int32_t orderPosition = 0;
+    int32_t nextRow = 0;
+    int32_t nextOrder = 0;
+    int32_t elapsedMs = 0;
+    TickRoutine tickRoutine = nullptr;
+    SampleLoader sampleLoader = nullptr;
+};
+
+}  // namespace music
