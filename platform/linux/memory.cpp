@@ -1,5 +1,5 @@
-// Without a shell the C heap serves; it makes the same promise: no zero fill,
-// null on failure.
+// The C heap stands in for the shell's task allocator: the same promise, no zero
+// fill and null on failure.
 #include "platform/memory.h"
 
 #include <cstdlib>
