@@ -1,0 +1,291 @@
+// The mixer: runs of frames computed ahead between loop boundaries and ramp
+// ends, so the inner loops test nothing but their frame counter.
+#include "music/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "music/voice.h"
+
+namespace music {
+
+int32_t rampFrames = 128;
+float rampFramesInverse = 1.0f / 128.0f;
+
+namespace {
+
+// Every gain factor is a multiple of this float32 value, not of the exact 1/255.
+constexpr float inverse255 = 1.0f / 255.0f;
+
+// Stands in for a step of exactly zero when the run length is computed: 256/44100
+// of a frame, so a stopped voice still reaches its boundary in finite time.
+constexpr uint32_t zeroStepSubstitute = 0x017C6F8C;
+
+// g++ 12 at -O2 keeps a (double)(float)x in double precision when the SLP
+// vectoriser pairs the left and right computations; the volatile store makes the
+// float32 rounding, which the output's exact bits depend on, really happen.
+double roundToFloat(double value) {
+    volatile float rounded = static_cast<float>(value);
+    return rounded;
+}
+
+double fixedFactor(int32_t target) { return roundToFloat(double(target) * double(inverse255)); }
+
+double rampStartFactor(int32_t current) {
+    return roundToFloat(double(current) * (1.0 / 256.0) * double(inverse255));
+}
+
+float rampIncrement(int32_t difference) {
+    return static_cast<float>(roundToFloat(double(difference) * double(inverse255) *
+                                           double(rampFramesInverse)));
+}
+
+uint64_t position64(const Voice& voice) {
+    return (uint64_t(voice.positionWhole) << 32) | voice.positionFraction;
+}
+
+void storePosition(Voice& voice, uint64_t position) {
+    voice.positionWhole = uint32_t(position >> 32);
+    voice.positionFraction = uint32_t(position);
+}
+
+struct Gains {
+    double left;
+    double right;
+};
+
+// One output frame: linear interpolation between frames i and i + 1 in double
+// precision (exact, since the weight has 31 bits and the difference 17), scaled
+// into both sides. The fraction's lowest bit is dropped so the weight is a
+// non-negative 31-bit number.
+inline void mixFrame(float* out, const int16_t* data, uint64_t position, const Gains& gains) {
+    const uint32_t i = uint32_t(position >> 32);
+    const double weight = double(uint32_t(position) >> 1) * 0x1p-31;
+    const double first = data[i];
+    const double value = first + weight * (double(data[i + 1]) - first);
+    out[0] = float(double(out[0]) + value * gains.left);
+    out[1] = float(double(out[1]) + value * gains.right);
+}
+
+// Mixes n frames. `step` is already negated (modulo 2^64) for a backward run.
+// With a ramp the gains grow after every frame and come back as the factors of
+// the frame after the last one mixed.
+template <bool ramped>
+uint64_t mixRun(float* out, int32_t n, const int16_t* data, uint64_t position, uint64_t step,
+                Gains& gains, const Gains& increments) {
+    if constexpr (ramped) {
+        for (; n > 0; --n) {
+            mixFrame(out, data, position, gains);
+            gains.left += increments.left;
+            gains.right += increments.right;
+            position += step;
+            out += 2;
+        }
+    } else {
+        for (; n >= 2; n -= 2) {
+            mixFrame(out, data, position, gains);
+            mixFrame(out + 2, data, position + step, gains);
+            position += 2 * step;
+            out += 4;
+        }
+        if (n > 0) {
+            mixFrame(out, data, position, gains);
+            position += step;
+        }
+    }
+    return position;
+}
+
+// A ping-pong reflection that lands exactly on a loop start of 0 leaves the
+// position just before the first frame. Those frames read the missing
+// neighbour as 0 through a two-frame stand-in, so nothing before the data is
+// touched; the rest of the run goes to the plain loop.
+template <bool ramped>
+uint64_t mixForwardFromBeforeData(float*& out, int32_t& n, const Sample& sample,
+                                  uint64_t position, uint64_t step, Gains& gains,
+                                  const Gains& increments) {
+    while (n > 0 && int32_t(position >> 32) < 0) {
+        const int16_t neighbours[2] = {0, int32_t(position >> 32) == -1 ? sample.data[0]
+                                                                        : int16_t(0)};
+        const uint64_t local = uint64_t(uint32_t(position));
+        position += mixRun<ramped>(out, 1, neighbours, local, step, gains, increments) - local;
+        out += 2;
+        --n;
+    }
+    return position;
+}
+
+// Reflects a ping-pong position at the loop end and start until it lies within
+// the loop, reversing the direction each time.
+void reflect(Voice& voice, const Sample& sample, uint64_t& position) {
+    const uint64_t start = uint64_t(sample.loopStart) << 32;
+    const uint64_t end = uint64_t(sample.loopStart + sample.loopLength) << 32;
+    const int32_t startWhole = int32_t(sample.loopStart);
+    const int32_t endWhole = int32_t(sample.loopStart + sample.loopLength);
+    bool crossedEnd = voice.direction != voiceBackward;
+    for (;;) {
+        if (crossedEnd) {
+            position = 2 * end - position - 1;
+            voice.direction = voiceBackward;
+            if (int32_t(position >> 32) >= startWhole) break;
+        } else {
+            position = 2 * start - position - 1;
+            voice.direction = voiceForward;
+            if (int32_t(position >> 32) < endWhole) break;
+        }
+        crossedEnd = !crossedEnd;
+    }
+}
+
+// The frames until the position reaches the boundary, ⌈D / S⌉ in the reduced
+// precision of a 48-bit dividend over a 32-bit divisor (24 fraction bits each).
+uint64_t framesToBoundary(uint64_t distance, const Voice& voice) {
+    const uint64_t dividend = distance >> 8;
+    uint64_t divisor = (uint64_t(voice.stepWhole) << 24) + (voice.stepFraction >> 8);
+    // A step below 2^-24 frame would divide by zero in this precision; it is as
+    // good as stopped, like a zero step.
+    if (divisor == 0) divisor = zeroStepSubstitute >> 8;
+    uint64_t frames = dividend / divisor;
+    if (dividend % divisor != 0) ++frames;
+    // A distance below the precision's last bit still takes one frame to cross;
+    // counting 0 there would leave a forward loop at the same place for ever.
+    return std::max<uint64_t>(frames, 1);
+}
+
+void mixVoice(Voice& voice, float* out, int32_t frames) {
+    const Sample& sample = *voice.sample;
+    const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+    const uint64_t step = (uint64_t(voice.stepWhole) << 32) | voice.stepFraction;
+    int32_t framesLeft = frames;
+
+    for (;;) {
+        uint64_t position = position64(voice);
+        const bool forward = voice.direction != voiceBackward;
+
+        // Run length: as far as the stretch goes, or up to the boundary.
+        int64_t distance;
+        if (forward) {
+            const uint32_t boundary =
+                int32_t(voice.positionWhole) > int32_t(loopEnd) ? sample.length : loopEnd;
+            distance = int64_t((uint64_t(boundary) << 32) - position);
+        } else {
+            distance = int64_t(position - (uint64_t(sample.loopStart) << 32));
+        }
+        int32_t n = framesLeft;
+        bool reachesBoundary = false;
+        if (distance <= 0) {
+            // On the boundary, or past it: handle the boundary before reading any
+            // frame rather than mixing on beyond the sample's data.
+            n = 0;
+            reachesBoundary = true;
+        } else if ((uint64_t(distance) >> 32) < (uint64_t(1) << 24)) {
+            const uint64_t m = framesToBoundary(uint64_t(distance), voice);
+            if (m <= uint64_t(n)) {
+                n = int32_t(m);
+                reachesBoundary = true;
+            }
+        }
+
+        // Ramp set-up: a ramp continues only while the targets stay where it was aimed.
+        int32_t rampLength = 0;
+        if (voice.rampFramesLeft != 0 && voice.targetLeft == voice.lastTargetLeft &&
+            voice.targetRight == voice.lastTargetRight) {
+            rampLength = voice.rampFramesLeft;
+        } else {
+            voice.lastTargetLeft = voice.targetLeft;
+            voice.lastTargetRight = voice.targetRight;
+            const int32_t differenceLeft = voice.targetLeft - (voice.currentLeft >> 8);
+            const int32_t differenceRight = voice.targetRight - (voice.currentRight >> 8);
+            voice.rampStepLeft = differenceLeft != 0 ? rampIncrement(differenceLeft) : 0.0f;
+            voice.rampStepRight = differenceRight != 0 ? rampIncrement(differenceRight) : 0.0f;
+            if (differenceLeft != 0 || differenceRight != 0) rampLength = rampFrames;
+        }
+        const int32_t unrampedLength = n;
+        if (rampLength > 0) {
+            voice.rampFramesLeft = rampLength;
+            n = std::min(n, rampLength);
+        }
+
+        const uint64_t signedStep = forward ? step : uint64_t(0) - step;
+        float* runOut = out;
+        int32_t runFrames = n;
+        if (rampLength > 0) {
+            Gains gains{rampStartFactor(voice.currentLeft), rampStartFactor(voice.currentRight)};
+            const Gains increments{voice.rampStepLeft, voice.rampStepRight};
+            position = mixForwardFromBeforeData<true>(runOut, runFrames, sample, position,
+                                                      signedStep, gains, increments);
+            position = mixRun<true>(runOut, runFrames, sample.data.get(), position, signedStep,
+                                    gains, increments);
+            if (n > 0) {
+                voice.currentLeft = int32_t(std::lrint(gains.left * 255.0 * 256.0));
+                voice.currentRight = int32_t(std::lrint(gains.right * 255.0 * 256.0));
+            }
+            voice.rampFramesLeft -= n;
+            if (voice.rampFramesLeft == 0) {
+                voice.rampStepLeft = 0.0f;
+                voice.rampStepRight = 0.0f;
+                voice.currentLeft = voice.targetLeft * 256;
+                voice.currentRight = voice.targetRight * 256;
+                // Cut short by the ramp's end: the boundary is still ahead.
+                if (n < unrampedLength) reachesBoundary = false;
+            }
+        } else {
+            Gains gains{fixedFactor(voice.targetLeft), fixedFactor(voice.targetRight)};
+            const Gains none{0.0, 0.0};
+            position = mixForwardFromBeforeData<false>(runOut, runFrames, sample, position,
+                                                       signedStep, gains, none);
+            position = mixRun<false>(runOut, runFrames, sample.data.get(), position, signedStep,
+                                     gains, none);
+        }
+        out += 2 * n;
+        framesLeft -= n;
+
+        if (reachesBoundary) {
+            const bool looped = sample.loopLength != 0 &&
+                                (sample.loopType == loopForward || sample.loopType == loopPingPong);
+            if (!looped) {
+                // One-shot end (a loop of no frames cannot be played either).
+                voice.sample = nullptr;
+                voice.positionWhole = 0;
+                voice.positionFraction = 0;
+                return;
+            }
+            if (sample.loopType == loopForward) {
+                // As many loop lengths as needed, in one division.
+                const int32_t whole = int32_t(position >> 32);
+                if (whole >= int32_t(loopEnd)) {
+                    const uint32_t excess = uint32_t(whole) - loopEnd;
+                    const uint32_t loops = excess / sample.loopLength + 1;
+                    position -= uint64_t(loops * sample.loopLength) << 32;
+                }
+            } else {
+                reflect(voice, sample, position);
+            }
+        }
+        storePosition(voice, position);
+        if (framesLeft == 0) return;
+    }
+}
+
+}  // namespace
+
+void mixVoices(float* out, int32_t frames) {
+    if (frames <= 0) return;
+    for (Voice& voice : voices) {
+        if (voice.sample != nullptr) mixVoice(voice, out, frames);
+    }
+}
+
+void convertToPcm16(int16_t* dst, const float* src, int32_t frames) {
+    if (frames <= 0 || dst == nullptr || src == nullptr) return;
+    const int32_t count = frames * 2;
+    for (int32_t k = 0; k < count; ++k) {
+        // Adding and removing 1.5 x 2^23 rounds to the nearest integer with ties to
+        // even, exactly, for every clipped value.
+        float value = std::clamp(src[k], -32768.0f, 32767.0f);
+        value = (value + 0x1.8p23f) - 0x1.8p23f;
+        dst[k] = int16_t(value);
+    }
+}
+
+}  // namespace music
