@@ -1,0 +1,66 @@
+// Where the player's module bytes come from: the five input callbacks the host
+// installs, the null-safe open-file layer the loader reads through, and the
+// memory stream that serves the embedded module.
+#pragma once
+
+#include <cstdint>
+
+namespace music {
+
+using FileOpen = void* (*)(const char* name);
+using FileClose = int32_t (*)(void* handle);
+using FileRead = int32_t (*)(void* buffer, int32_t count, void* handle);
+using FileSeek = void* (*)(void* handle, int32_t offset, uint8_t mode);
+using FileTell = int32_t (*)(void* handle);
+
+struct FileCallbacks {
+    FileOpen open = nullptr;
+    FileClose close = nullptr;
+    FileRead read = nullptr;
+    FileSeek seek = nullptr;
+    FileTell tell = nullptr;
+};
+
+inline constexpr uint8_t seekFromStart = 0;
+inline constexpr uint8_t seekFromCurrent = 1;
+inline constexpr uint8_t seekFromEnd = 2;
+
+// Installs all five, or, when any one is null, clears all five.
+void setFileCallbacks(FileOpen open, FileClose close, FileRead read, FileSeek seek,
+                      FileTell tell);
+bool fileCallbacksInstalled();
+
+struct ModuleFile {
+    void* handle = nullptr;
+};
+
+// Null when no callbacks are installed or the open callback fails.
+ModuleFile* openModuleFile(const char* name);
+void closeModuleFile(ModuleFile* file);
+// Bytes actually copied; 0 for a null file.
+int32_t readModuleFile(void* buffer, int32_t count, ModuleFile* file);
+void seekModuleFile(ModuleFile* file, int32_t offset, uint8_t mode);
+int32_t tellModuleFile(ModuleFile* file);
+
+// The embedded module's stream. The bytes stay mapped for the life of the process.
+struct MemoryFile {
+    int32_t size;
+    int32_t position;
+    const uint8_t* bytes;
+};
+
+// The resource id the embedded module is carried under.
+inline constexpr int moduleResourceId = 105;
+
+// Callbacks over the embedded module; the name is ignored.
+void* memoryFileOpen(const char* name);
+int32_t memoryFileClose(void* handle);
+int32_t memoryFileRead(void* buffer, int32_t count, void* handle);
+void* memoryFileSeek(void* handle, int32_t offset, uint8_t mode);
+int32_t memoryFileTell(void* handle);
+
+// A MemoryFile over any bytes, closed with memoryFileClose; for hosts that serve
+// a module they hold in memory (tools, tests).
+void* memoryFileOver(const uint8_t* bytes, int32_t size);
+
+}  // namespace music
