@@ -1,0 +1,103 @@
+// xmtool info: what the loader made of a module, field by field.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "music/song.h"
+#include "music/xm_loader.h"
+#include "tools/module_io/module_io.h"
+#include "tools/xmtool/commands.h"
+
+namespace {
+
+const char* loopName(uint8_t loopType) {
+    switch (loopType) {
+        case music::loopForward: return "forward loop";
+        case music::loopPingPong: return "ping-pong loop";
+        default: return "no loop";
+    }
+}
+
+void printEnvelope(const char* which, uint8_t type, uint8_t count, const music::EnvelopePoint* points,
+                   uint8_t sustain, uint8_t loopStart, uint8_t loopEnd) {
+    if (!(type & music::envelopeOn)) {
+        std::printf("    %s envelope: off\n", which);
+        return;
+    }
+    std::printf("    %s envelope: on, %u points:", which, count);
+    for (int k = 0; k < count && k < music::maxEnvelopePoints; ++k)
+        std::printf(" (%u,%u)", points[k].x, points[k].y);
+    if (type & music::envelopeSustain) std::printf(", sustain at point %u", sustain);
+    if (type & music::envelopeLoop) std::printf(", loop points %u..%u", loopStart, loopEnd);
+    std::printf("\n");
+}
+
+void printSong(const music::Song& song) {
+    std::printf("channels: %d\n", song.channelCount);
+    std::printf("song length: %d\n", song.songLength);
+    std::printf("order list:");
+    for (int k = 0; k < song.songLength; ++k) std::printf(" %u", song.orderTable[k]);
+    std::printf("\nrestart position: %d\n", song.restartPosition);
+    std::printf("default speed: %d ticks per row\n", song.defaultSpeed);
+    std::printf("default tempo: %d BPM\n", song.defaultBpm);
+    std::printf("frequency table: %s\n", song.flags & music::linearFrequencyTable ? "linear" : "Amiga");
+    std::printf("patterns: %d (%d named by the order list)\n", song.patternCount, song.usedPatternCount);
+    for (int p = 0; p < song.patternCount; ++p) {
+        const music::Pattern& pattern = song.patterns[p];
+        int notes = 0;
+        for (int c = 0; c < pattern.rowCount * song.channelCount; ++c)
+            if (pattern.cells[c].note) ++notes;
+        std::printf("  pattern %d: %d rows, %d notes\n", p, pattern.rowCount, notes);
+    }
+    std::printf("instruments: %d\n", song.instrumentCount);
+    for (int i = 0; i < song.instrumentCount; ++i) {
+        const music::Instrument& ins = song.instruments[i];
+        std::printf("  instrument %d: %d sample%s, fade-out %u per tick\n", i + 1, ins.sampleCount,
+                    ins.sampleCount == 1 ? "" : "s", ins.fadeout);
+        if (ins.sampleCount == 0) continue;
+        printEnvelope("volume", ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
+                      ins.volEnvLoopStart, ins.volEnvLoopEnd);
+        printEnvelope("panning", ins.panEnvType, ins.panEnvPointCount, ins.panEnvPoints, ins.panEnvSustain,
+                      ins.panEnvLoopStart, ins.panEnvLoopEnd);
+        for (int j = 0; j < ins.sampleCount; ++j) {
+            const music::Sample& s = *ins.samples[j];
+            std::printf("    sample %d: %u frames, %s", j + 1, s.length, loopName(s.loopType));
+            if (s.loopType != music::loopNone)
+                std::printf(" frames %u..%u (%u frames)", s.loopStart, s.loopStart + s.loopLength, s.loopLength);
+            std::printf(", volume %u, finetune %d, panning %d, relative note %d\n", s.volume, s.finetune,
+                        s.panning, s.relativeNote);
+        }
+    }
+}
+
+}  // namespace
+
+int runInfo(int argc, char** argv) {
+    if (argc == 1 && !std::strcmp(argv[0], "--help")) {
+        std::printf("usage: xmtool info FILE\n"
+                    "Loads FILE with the player's loader and prints what it made of it.\n"
+                    "A refused module or an unreadable file: the reason on standard error, exit status 1.\n");
+        return 0;
+    }
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: xmtool info FILE\n");
+        return 2;
+    }
+    const char* path = argv[0];
+    std::FILE* probe = std::fopen(path, "rb");
+    if (!probe) {
+        std::fprintf(stderr, "xmtool: %s: cannot open: %s\n", path, std::strerror(errno));
+        return 1;
+    }
+    std::fclose(probe);
+    moduleio::installDiskFileCallbacks();
+    music::Song* song = music::loadSong(path);
+    if (!song) {
+        std::fprintf(stderr, "xmtool: %s: %s\n", path, music::lastLoadError());
+        return 1;
+    }
+    std::printf("module: %s\n", path);
+    printSong(*song);
+    music::freeSong(song);
+    return 0;
+}
