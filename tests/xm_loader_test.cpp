@@ -1,0 +1,609 @@
+#include "music/xm_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "music/module_source.h"
+#include "music/sequencer.h"
+#include "tools/module_io/module_io.h"
+#include "tools/xmwriter/xm_writer.h"
+
+namespace {
+
+using namespace xmwriter;
+using music::Song;
+
+struct SongDeleter {
+    void operator()(Song* song) const { music::freeSong(song); }
+};
+using SongPtr = std::unique_ptr<Song, SongDeleter>;
+
+SongPtr load(const std::vector<uint8_t>& bytes, music::SampleLoader loader = nullptr) {
+    return SongPtr(moduleio::loadSongFromBytes(bytes, loader));
+}
+
+SongPtr load(const XmModule& module) { return load(writeXm(module)); }
+
+XmPattern blankPattern(uint16_t rows, uint16_t channels) {
+    XmPattern p;
+    p.rowCount = rows;
+    p.cells.resize(size_t{rows} * channels);
+    return p;
+}
+
+XmSample sample8(std::vector<int16_t> frames) {
+    XmSample s;
+    s.bits = 8;
+    s.frames = std::move(frames);
+    return s;
+}
+
+XmSample sample16(std::vector<int16_t> frames) {
+    XmSample s;
+    s.bits = 16;
+    s.frames = std::move(frames);
+    return s;
+}
+
+std::vector<int16_t> ramp(int count, int step) {
+    std::vector<int16_t> frames;
+    for (int k = 0; k < count; ++k) frames.push_back(static_cast<int16_t>((k * step) % 201 - 100));
+    return frames;
+}
+
+XmInstrument instrumentWith(std::vector<XmSample> samples) {
+    XmInstrument ins;
+    ins.samples = std::move(samples);
+    return ins;
+}
+
+// Two channels, two patterns, two instruments: the smallest module that has
+// every part the loader reads.
+XmModule smallModule() {
+    XmModule m;
+    m.channelCount = 2;
+    m.orders = {0, 1, 0};
+    m.patterns.push_back(blankPattern(4, 2));
+    m.patterns.push_back(blankPattern(8, 2));
+    m.patterns[0].cells[0] = {49, 1, 0x40, 0, 0};
+    m.patterns[1].cells[3] = {xmKeyOff, 0, 0, 0, 0};
+    XmInstrument first = instrumentWith({sample8(ramp(100, 7))});
+    first.volumeEnvelope.points = {{0, 64}, {10, 32}, {20, 0}};
+    first.volumeEnvelope.type = 1;
+    m.instruments.push_back(first);
+    m.instruments.push_back(instrumentWith({sample16(ramp(50, 13)), sample8(ramp(30, 3))}));
+    return m;
+}
+
+TEST(XmLoader, HeaderFieldsAndAFreshPlaybackState) {
+    XmModule m = smallModule();
+    m.restartPosition = 2;
+    m.flags = 0;
+    m.defaultSpeed = 5;
+    m.defaultBpm = 155;
+    auto loader = [](void*, int32_t, int32_t, int32_t, int32_t) {};
+    SongPtr song = load(writeXm(m), +loader);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    EXPECT_STREQ(music::lastLoadError(), "");
+    EXPECT_EQ(song->channelCount, 2);
+    EXPECT_EQ(song->songLength, 3);
+    EXPECT_EQ(song->restartPosition, 2);
+    EXPECT_EQ(song->flags, 0);
+    EXPECT_EQ(song->defaultSpeed, 5);
+    EXPECT_EQ(song->defaultBpm, 155);
+    EXPECT_EQ(song->instrumentCount, 2);
+    EXPECT_EQ(song->orderTable[1], 1);
+    EXPECT_EQ(song->usedPatternCount, 2);
+    EXPECT_EQ(song->patternCount, 2);
+    EXPECT_EQ(song->initialGlobalVolume, 64);
+    EXPECT_EQ(song->tickRoutine, &music::songTick);
+    EXPECT_EQ(song->sampleLoader, +loader);
+    for (int32_t field : {song->samplesLeft, song->samplesPerTick, song->globalVolume, song->tick, song->speed,
+                          song->bpm, song->row, song->orderPosition, song->nextRow, song->nextOrder,
+                          song->elapsedMs})
+        EXPECT_EQ(field, 0);
+}
+
+TEST(XmLoader, CellsDecodeTheSameWhetherPackedOrNot) {
+    const std::vector<XmCell> written = {
+        {0, 0, 0, 0, 0},               // packed: the mask byte 0x80 alone
+        {49, 3, 0x40, 0x0F, 0x06},     // every field
+        {xmKeyOff, 0, 0, 0, 0},        // key-off: one code
+        {12, 200, 0, 0, 0},            // instrument past 128: none
+        {100, 1, 0, 0, 0},             // note past key-off: none
+        {0, 0, 0x10, 0, 0},            // volume column only
+        {96, 128, 0, 0x0D, 0x10},      // highest note and instrument
+        {0, 0, 0, 0x0C, 0},            // effect without parameter
+    };
+    const std::vector<music::Cell> expected = {
+        {0, 0, 0, 0, 0},      {49, 3, 0x40, 0x0F, 0x06}, {255, 0, 0, 0, 0}, {12, 0, 0, 0, 0},
+        {0, 1, 0, 0, 0},      {0, 0, 0x10, 0, 0},        {96, 128, 0, 0x0D, 0x10}, {0, 0, 0, 0x0C, 0},
+    };
+    for (bool packed : {true, false}) {
+        SCOPED_TRACE(packed ? "packed" : "unpacked");
+        XmModule m = smallModule();
+        m.patterns[0].packed = packed;
+        m.patterns[0].cells = written;
+        SongPtr song = load(m);
+        ASSERT_TRUE(song) << music::lastLoadError();
+        for (size_t c = 0; c < expected.size(); ++c) {
+            const music::Cell& cell = song->patterns[0].cells[c];
+            EXPECT_EQ(std::memcmp(&cell, &expected[c], sizeof cell), 0) << "cell " << c;
+        }
+        // The next pattern was found right after the decoded cells.
+        EXPECT_EQ(song->patterns[1].rowCount, 8);
+        EXPECT_EQ(song->patterns[1].cells[3].note, music::keyOffNote);
+    }
+}
+
+TEST(XmLoader, PatternsWithoutDataAndPatternsTheFileLacks) {
+    XmModule m = smallModule();
+    m.patterns[1].cells.clear();  // packed size 0
+    m.patterns[1].rowCount = 10;
+    m.orders = {0, 5, 1};
+    SongPtr song = load(m);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    EXPECT_EQ(song->usedPatternCount, 6);
+    EXPECT_EQ(song->patternCount, 6);
+    EXPECT_EQ(song->patterns[1].rowCount, 10);
+    for (int c = 0; c < 10 * 2; ++c) EXPECT_EQ(song->patterns[1].cells[c].note, 0);
+    for (int p = 2; p < 6; ++p) {
+        ASSERT_EQ(song->patterns[p].rowCount, 64);
+        ASSERT_NE(song->patterns[p].cells, nullptr);
+        for (int c = 0; c < 64 * 2; ++c) EXPECT_EQ(song->patterns[p].cells[c].instrument, 0);
+    }
+
+    // Patterns the order list never names are kept.
+    XmModule extra = smallModule();
+    extra.orders = {1};
+    extra.patterns.push_back(blankPattern(2, 2));
+    SongPtr more = load(extra);
+    ASSERT_TRUE(more) << music::lastLoadError();
+    EXPECT_EQ(more->usedPatternCount, 2);
+    EXPECT_EQ(more->patternCount, 3);
+    EXPECT_EQ(more->patterns[2].rowCount, 2);
+}
+
+TEST(XmLoader, InstrumentHeaderFields) {
+    XmModule m = smallModule();
+    XmInstrument ins = instrumentWith({sample8(ramp(10, 1)), sample8(ramp(10, 2))});
+    ins.sampleMap[0] = 1;
+    ins.sampleMap[95] = 20;
+    ins.volumeEnvelope.points = {{0, 64}};  // one point: off whatever the type says
+    ins.volumeEnvelope.type = 7;
+    ins.panningEnvelope.points = {{0, 32}, {4, 0}, {9, 64}};
+    ins.panningEnvelope.sustain = 1;
+    ins.panningEnvelope.loopStart = 0;
+    ins.panningEnvelope.loopEnd = 2;
+    ins.panningEnvelope.type = 7;
+    ins.vibratoType = 1;
+    ins.vibratoSweep = 2;
+    ins.vibratoDepth = 3;
+    ins.vibratoRate = 4;
+    ins.fadeout = 128;
+    m.instruments = {XmInstrument{}, ins};  // the first has no samples at all
+    SongPtr song = load(m);
+    ASSERT_TRUE(song) << music::lastLoadError();
+
+    const music::Instrument& empty = song->instruments[0];
+    EXPECT_EQ(empty.sampleCount, 0);
+    for (const music::Sample* slot : empty.samples) EXPECT_EQ(slot, &music::emptySample);
+
+    const music::Instrument& i = song->instruments[1];
+    EXPECT_EQ(i.sampleCount, 2);
+    EXPECT_EQ(i.sampleMap[0], 1);
+    EXPECT_EQ(i.sampleMap[95], 20);
+    EXPECT_EQ(i.volEnvPointCount, 1);
+    EXPECT_EQ(i.volEnvType, 0);
+    EXPECT_EQ(i.panEnvPointCount, 3);
+    EXPECT_EQ(i.panEnvType, 7);
+    EXPECT_EQ(i.panEnvPoints[2].x, 9);
+    EXPECT_EQ(i.panEnvPoints[2].y, 64);
+    EXPECT_EQ(i.panEnvSustain, 1);
+    EXPECT_EQ(i.panEnvLoopEnd, 2);
+    EXPECT_EQ(i.vibratoType, 1);
+    EXPECT_EQ(i.vibratoSweep, 2);
+    EXPECT_EQ(i.vibratoDepth, 3);
+    EXPECT_EQ(i.vibratoRate, 4);
+    EXPECT_EQ(i.fadeout, 256);
+    EXPECT_NE(i.samples[0], &music::emptySample);
+    EXPECT_NE(i.samples[1], i.samples[0]);
+    for (int k = 2; k < 16; ++k) EXPECT_EQ(i.samples[k], &music::emptySample);
+    EXPECT_EQ(i.samples[1]->data[1], (2 - 100) * 256);
+}
+
+TEST(XmLoader, EnvelopeSustainOrLoopPastThePointsIsSwitchedOff) {
+    XmModule m = smallModule();
+    XmEnvelope& e = m.instruments[0].volumeEnvelope;
+    e.points = {{0, 64}, {5, 0}};
+    e.type = 7;
+    e.sustain = 2;
+    e.loopStart = 0;
+    e.loopEnd = 1;
+    m.instruments[0].panningEnvelope = e;
+    m.instruments[0].panningEnvelope.sustain = 1;
+    m.instruments[0].panningEnvelope.loopEnd = 2;
+    SongPtr song = load(m);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    EXPECT_EQ(song->instruments[0].volEnvType, 1 | 4);
+    EXPECT_EQ(song->instruments[0].panEnvType, 1 | 2);
+}
+
+TEST(XmLoader, SampleDataAreDeltaDecodedAndWidenedTo16Bits) {
+    XmModule m = smallModule();
+    XmSample wide = sample16({32767, -32768, 0, 12345, -1});
+    m.instruments = {instrumentWith({sample8({1, 2, -1}), wide})};
+    const std::vector<uint8_t> bytes = writeXm(m);
+    // The stored bytes are the differences.
+    XmLayout layout;
+    writeXm(m, &layout);
+    const uint32_t data8 = layout.sampleDataOffsets[0][0];
+    EXPECT_EQ(bytes[data8 + 2], 0xFD);
+
+    SongPtr song = load(bytes);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    const music::Sample& s8 = *song->instruments[0].samples[0];
+    const music::Sample& s16 = *song->instruments[0].samples[1];
+    EXPECT_EQ(s8.bits, 16);
+    EXPECT_EQ(s8.length, 3u);
+    EXPECT_EQ(s8.data[0], 256);
+    EXPECT_EQ(s8.data[1], 512);
+    EXPECT_EQ(s8.data[2], -256);
+    EXPECT_EQ(s16.bits, 16);
+    ASSERT_EQ(s16.length, 5u);
+    for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(s16.data[k], wide.frames[k]) << k;
+    // The slack after the data is silent.
+    for (uint32_t k = 5; k < 5 + music::sampleSlackFrames; ++k) EXPECT_EQ(s16.data[k], 0);
+}
+
+TEST(XmLoader, SampleHeaderFields) {
+    XmModule m = smallModule();
+    XmSample s = sample8(ramp(20, 1));
+    s.volume = 80;  // past 64: full volume
+    s.finetune = -100;
+    s.panning = 200;
+    s.relativeNote = -12;
+    m.instruments = {instrumentWith({s, XmSample{}})};
+    SongPtr song = load(m);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    const music::Sample& loaded = *song->instruments[0].samples[0];
+    EXPECT_EQ(loaded.volume, 64);
+    EXPECT_EQ(loaded.finetune, -100);
+    EXPECT_EQ(loaded.panning, 200);
+    EXPECT_EQ(loaded.relativeNote, -12);
+    const music::Sample& none = *song->instruments[0].samples[1];
+    EXPECT_EQ(none.length, 0u);
+    EXPECT_EQ(none.data, nullptr);
+}
+
+struct LoopCase {
+    const char* name;
+    uint8_t bits;
+    uint32_t frames;
+    uint8_t typeBits;  // as written: 1 forward, 2 ping-pong, 3 both
+    uint32_t loopStart, loopLength;  // frames as written
+    uint8_t loopType;
+    uint32_t expectedStart, expectedLength;
+};
+
+TEST(XmLoader, LoopsAreNormalisedToFrames) {
+    const LoopCase cases[] = {
+        {"no loop ignores loop fields", 8, 100, 0, 10, 20, music::loopNone, 0, 100},
+        {"forward loop of length 0 is no loop", 8, 100, 1, 10, 0, music::loopNone, 0, 100},
+        {"16-bit byte counts halve", 16, 500, 1, 100, 300, music::loopForward, 100, 300},
+        {"ping-pong", 8, 100, 2, 20, 30, music::loopPingPong, 20, 30},
+        {"both bits mean ping-pong", 8, 100, 3, 20, 30, music::loopPingPong, 20, 30},
+        {"loop past the data is cut to it", 8, 100, 1, 60, 70, music::loopForward, 60, 40},
+        {"loop starting past the data is no loop", 16, 100, 1, 100, 10, music::loopNone, 0, 100},
+        {"loop of the whole sample", 16, 64, 2, 0, 64, music::loopPingPong, 0, 64},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmModule m = smallModule();
+        XmSample s = c.bits == 16 ? sample16(ramp(static_cast<int>(c.frames), 1000))
+                                  : sample8(ramp(static_cast<int>(c.frames), 1));
+        s.loop = static_cast<XmLoop>(c.typeBits);
+        s.loopStartFrames = c.loopStart;
+        s.loopLengthFrames = c.loopLength;
+        m.instruments = {instrumentWith({s})};
+        SongPtr song = load(m);
+        ASSERT_TRUE(song) << music::lastLoadError();
+        const music::Sample& loaded = *song->instruments[0].samples[0];
+        EXPECT_EQ(loaded.length, c.frames);
+        EXPECT_EQ(loaded.loopType, c.loopType);
+        EXPECT_EQ(loaded.loopStart, c.expectedStart);
+        EXPECT_EQ(loaded.loopLength, c.expectedLength);
+    }
+}
+
+TEST(XmLoader, GuardFrameRepeatsTheFrameThatFollowsInPlayback) {
+    XmModule m = smallModule();
+    XmSample forward = sample16(ramp(100, 900));
+    forward.loop = XmLoop::forward;
+    forward.loopStartFrames = 10;
+    forward.loopLengthFrames = 50;
+    XmSample pingPong = sample8(ramp(100, 3));
+    pingPong.loop = XmLoop::pingPong;
+    pingPong.loopStartFrames = 10;
+    pingPong.loopLengthFrames = 50;
+    XmSample whole = forward;
+    whole.loopStartFrames = 5;
+    whole.loopLengthFrames = 95;  // loop end = sample end: the guard lands in the slack
+    m.instruments = {instrumentWith({forward, pingPong, whole})};
+    SongPtr song = load(m);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    const music::Sample* const* s = song->instruments[0].samples;
+    EXPECT_EQ(s[0]->data[60], s[0]->data[10]);
+    EXPECT_NE(s[0]->data[60], forward.frames[60]);
+    EXPECT_EQ(s[1]->data[60], s[1]->data[59]);
+    EXPECT_EQ(s[2]->data[100], s[2]->data[5]);
+    EXPECT_EQ(s[2]->data[101], 0);
+    // A sample without a loop keeps silence after its end.
+    SongPtr plain = load(smallModule());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->instruments[0].samples[0]->data[100], 0);
+}
+
+struct LoaderCall {
+    int32_t byteCount, bits, instrument, sample;
+};
+std::vector<LoaderCall> loaderCalls;
+
+void fillWithPlainPcm(void* buffer, int32_t byteCount, int32_t bits, int32_t instrument, int32_t sample) {
+    loaderCalls.push_back({byteCount, bits, instrument, sample});
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    for (int32_t k = 0; k < byteCount; ++k) bytes[k] = static_cast<uint8_t>(k + 1);
+}
+
+TEST(XmLoader, SampleLoaderSuppliesPlainPcmAndTheModuleBytesAreSkipped) {
+    XmModule m = smallModule();
+    m.instruments.push_back(instrumentWith({sample8(ramp(4, 1))}));
+    loaderCalls.clear();
+    SongPtr song = load(writeXm(m), fillWithPlainPcm);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_EQ(loaderCalls.size(), 4u);
+    EXPECT_EQ(loaderCalls[0].byteCount, 100);
+    EXPECT_EQ(loaderCalls[0].bits, 8);
+    EXPECT_EQ(loaderCalls[1].byteCount, 100);
+    EXPECT_EQ(loaderCalls[1].bits, 16);
+    EXPECT_EQ(loaderCalls[1].instrument, 1);
+    EXPECT_EQ(loaderCalls[2].sample, 1);
+    EXPECT_EQ(loaderCalls[3].instrument, 2);
+    // Not delta-decoded: the supplied values themselves, 8-bit widened.
+    const music::Sample& s8 = *song->instruments[0].samples[0];
+    EXPECT_EQ(s8.data[0], 1 * 256);
+    EXPECT_EQ(s8.data[99], 100 * 256);
+    const music::Sample& s16 = *song->instruments[1].samples[0];
+    EXPECT_EQ(s16.data[0], 0x0201);
+    EXPECT_EQ(s16.data[49], 0x6463);
+    EXPECT_EQ(song->instruments[2].samples[0]->data[3], 4 * 256);
+}
+
+TEST(XmLoader, OddByteOf16BitDataIsSkipped) {
+    XmModule m = smallModule();
+    XmSample odd = sample16({1000, 2000, 3000});
+    odd.trailingBytes = {0x55};
+    m.instruments = {instrumentWith({odd, sample8({5, 6, 7})})};
+    SongPtr song = load(m);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    const music::Sample& a = *song->instruments[0].samples[0];
+    const music::Sample& b = *song->instruments[0].samples[1];
+    EXPECT_EQ(a.length, 3u);
+    EXPECT_EQ(a.data[2], 3000);
+    EXPECT_EQ(a.data[3], 0);
+    EXPECT_EQ(b.data[0], 5 * 256);
+    EXPECT_EQ(b.data[2], 7 * 256);
+}
+
+TEST(XmLoader, SampleDataCutShortKeepWhatIsThereAndTheRestIsSilent) {
+    XmModule m = smallModule();
+    XmSample last = sample16({100, 200, 300, 400, 500, 600});
+    last.loop = XmLoop::forward;
+    last.loopStartFrames = 2;
+    last.loopLengthFrames = 4;
+    m.instruments.push_back(instrumentWith({last}));
+    XmLayout layout;
+    std::vector<uint8_t> bytes = writeXm(m, &layout);
+    bytes.resize(layout.sampleDataOffsets[2][0] + 5);  // two frames and half of the third
+    SongPtr song = load(bytes);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    const music::Sample& s = *song->instruments[2].samples[0];
+    EXPECT_EQ(s.length, 6u);
+    EXPECT_EQ(s.data[0], 100);
+    EXPECT_EQ(s.data[1], 200);
+    for (uint32_t k = 2; k < 6; ++k) EXPECT_EQ(s.data[k], 0) << k;
+}
+
+TEST(XmLoader, HarmlessHeaderValuesAreClamped) {
+    std::vector<uint8_t> bytes = writeXm(smallModule());
+    putU16(bytes, xmRestartOffset, 3);  // the song length: past the end
+    SongPtr song = load(bytes);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    EXPECT_EQ(song->restartPosition, 0);
+
+    XmModule m = smallModule();
+    m.orders.assign(256, 1);
+    bytes = writeXm(m);
+    putU16(bytes, xmSongLengthOffset, 300);
+    song = load(bytes);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    EXPECT_EQ(song->songLength, 256);
+
+    // An order entry past the song that names no pattern cannot be reached by a
+    // stray jump.
+    bytes = writeXm(smallModule());
+    bytes[xmOrderTableOffset + 10] = 200;
+    song = load(bytes);
+    ASSERT_TRUE(song) << music::lastLoadError();
+    EXPECT_EQ(song->orderTable[10], 0);
+}
+
+struct Refusal {
+    const char* reason;
+    std::function<void(XmModule&)> edit;
+    std::function<void(std::vector<uint8_t>&, const XmLayout&)> patch;
+};
+
+TEST(XmLoader, RefusesWhatCannotBePlayedSafelyWithAReason) {
+    const Refusal cases[] = {
+        {"not an XM module", nullptr, [](auto& b, auto&) { b[9] = 'X'; }},
+        {"not an XM module", nullptr, [](auto& b, auto&) { b.resize(10); }},
+        {"module header cut short", nullptr, [](auto& b, auto&) { b.resize(200); }},
+        {"the order list is empty", nullptr, [](auto& b, auto&) { putU16(b, xmSongLengthOffset, 0); }},
+        {"module declares 0 channels (1 to 32 playable)", nullptr,
+         [](auto& b, auto&) { putU16(b, xmChannelCountOffset, 0); }},
+        {"module declares 33 channels (1 to 32 playable)", nullptr,
+         [](auto& b, auto&) { putU16(b, xmChannelCountOffset, 33); }},
+        {"module declares 257 patterns", nullptr, [](auto& b, auto&) { putU16(b, xmPatternCountOffset, 257); }},
+        {"module declares 129 instruments", nullptr,
+         [](auto& b, auto&) { putU16(b, xmInstrumentCountOffset, 129); }},
+        {"default tempo of 0 BPM", nullptr, [](auto& b, auto&) { putU16(b, xmBpmOffset, 0); }},
+        {"default tempo of -1 BPM", nullptr, [](auto& b, auto&) { putU16(b, xmBpmOffset, 0xFFFF); }},
+        {"pattern 1 has 0 rows", nullptr, [](auto& b, auto& l) { putU16(b, l.patternOffsets[1] + 5, 0); }},
+        {"pattern 0 has 257 rows", nullptr, [](auto& b, auto& l) { putU16(b, l.patternOffsets[0] + 5, 257); }},
+        {"pattern 1 header cut short", nullptr, [](auto& b, auto& l) { b.resize(l.patternOffsets[1] + 6); }},
+        {"pattern 1 data cut short", nullptr, [](auto& b, auto& l) { b.resize(l.patternOffsets[1] + 12); }},
+        {"instrument 2 header cut short", nullptr, [](auto& b, auto& l) { b.resize(l.instrumentOffsets[1] + 100); }},
+        {"instrument 1 header cut short", nullptr,
+         [](auto& b, auto& l) { putU32(b, l.instrumentOffsets[0], 0x7FFFFFF0); }},
+        {"instrument 2 sample 2 header cut short", nullptr,
+         [](auto& b, auto& l) { b.resize(l.sampleHeaderOffsets[1][1] + 10); }},
+        {"instrument 2 declares 17 samples",
+         [](XmModule& m) { m.instruments[1].samples.resize(17); }, nullptr},
+        {"instrument 1 volume envelope has 13 points", nullptr,
+         [](auto& b, auto& l) { b[l.instrumentOffsets[0] + 225] = 13; }},
+        {"instrument 1 volume envelope positions do not increase",
+         [](XmModule& m) { m.instruments[0].volumeEnvelope.points[2].x = 10; }, nullptr},
+        {"instrument 2 panning envelope positions do not increase",
+         [](XmModule& m) {
+             m.instruments[1].panningEnvelope.points = {{5, 0}, {0, 64}};
+             m.instruments[1].panningEnvelope.type = 1;
+         },
+         nullptr},
+        {"instrument 2 sample 1 is too long (536870912 bytes)", nullptr,
+         [](auto& b, auto& l) { putU32(b, l.sampleHeaderOffsets[1][0], 1u << 29); }},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.reason);
+        XmModule m = smallModule();
+        if (c.edit) c.edit(m);
+        XmLayout layout;
+        std::vector<uint8_t> bytes = writeXm(m, &layout);
+        if (c.patch) c.patch(bytes, layout);
+        EXPECT_FALSE(load(bytes));
+        EXPECT_STREQ(music::lastLoadError(), c.reason);
+    }
+}
+
+TEST(XmLoader, FailsWithoutAModuleSource) {
+    music::setFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(music::loadSong("anything"), nullptr);
+    EXPECT_STREQ(music::lastLoadError(), "no module source installed");
+    moduleio::installDiskFileCallbacks();
+    EXPECT_EQ(music::loadSong("/nonexistent/module.xm"), nullptr);
+    EXPECT_STREQ(music::lastLoadError(), "cannot open the module");
+    EXPECT_FALSE(music::freeSong(nullptr));
+}
+
+// Every Song the loader hands out must keep the promises the replayer and the
+// mixer index by, whatever the bytes were.
+void expectPlayable(const Song& song) {
+    ASSERT_GE(song.channelCount, 1);
+    ASSERT_LE(song.channelCount, 32);
+    ASSERT_GE(song.songLength, 1);
+    ASSERT_LE(song.songLength, 256);
+    ASSERT_GE(song.restartPosition, 0);
+    ASSERT_LT(song.restartPosition, song.songLength);
+    ASSERT_GE(song.defaultBpm, 1);
+    for (int k = 0; k < 256; ++k) ASSERT_LT(song.orderTable[k], song.patternCount);
+    for (int p = 0; p < song.patternCount; ++p) {
+        const music::Pattern& pattern = song.patterns[p];
+        ASSERT_GE(pattern.rowCount, 1);
+        ASSERT_LE(pattern.rowCount, 256);
+        ASSERT_NE(pattern.cells, nullptr);
+        for (int c = 0; c < pattern.rowCount * song.channelCount; ++c) {
+            const music::Cell& cell = pattern.cells[c];
+            ASSERT_TRUE(cell.note <= 96 || cell.note == music::keyOffNote);
+            ASSERT_LE(cell.instrument, 128);
+        }
+    }
+    for (int i = 0; i < song.instrumentCount; ++i) {
+        const music::Instrument& ins = song.instruments[i];
+        ASSERT_LE(ins.sampleCount, 16);
+        for (auto [type, count, points, sustain, loopStart, loopEnd] :
+             {std::tuple{ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
+                         ins.volEnvLoopStart, ins.volEnvLoopEnd},
+              std::tuple{ins.panEnvType, ins.panEnvPointCount, ins.panEnvPoints, ins.panEnvSustain,
+                         ins.panEnvLoopStart, ins.panEnvLoopEnd}}) {
+            if (!(type & music::envelopeOn)) continue;
+            ASSERT_GE(count, 2);
+            ASSERT_LE(count, 12);
+            for (int k = 1; k < count; ++k) ASSERT_GT(points[k].x, points[k - 1].x);
+            if (type & music::envelopeSustain) {
+                ASSERT_LT(sustain, count);
+            }
+            if (type & music::envelopeLoop) {
+                ASSERT_LT(loopStart, count);
+                ASSERT_LT(loopEnd, count);
+            }
+        }
+        for (const music::Sample* s : ins.samples) {
+            ASSERT_NE(s, nullptr);
+            ASSERT_LE(s->volume, 64);
+            ASSERT_EQ(s->data == nullptr, s->length == 0);
+            ASSERT_LE(uint64_t{s->loopStart} + s->loopLength, s->length);
+            // Touch the whole played range and the guard: ASan reports any overrun.
+            int sum = 0;
+            for (uint32_t k = 0; s->data && k <= s->length; ++k) sum += s->data[k];
+            (void)sum;
+        }
+    }
+}
+
+TEST(XmLoader, DamagedModulesAreRefusedOrPlayable) {
+    XmModule m = smallModule();
+    m.instruments[1].samples[0].loop = XmLoop::pingPong;
+    m.instruments[1].samples[0].loopStartFrames = 5;
+    m.instruments[1].samples[0].loopLengthFrames = 40;
+    m.instruments[0].panningEnvelope.points = {{0, 32}, {3, 0}, {6, 64}};
+    m.instruments[0].panningEnvelope.type = 7;
+    m.instruments[0].panningEnvelope.loopEnd = 2;
+    const std::vector<uint8_t> original = writeXm(m);
+    std::mt19937 random(20261213);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes = original;
+        const int kind = round % 3;
+        if (kind == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            const int edits = 1 + static_cast<int>(random() % 4);
+            for (int e = 0; e < edits; ++e) {
+                // Bias half the edits toward the headers, where a byte matters most.
+                const size_t span = random() % 2 ? 400 : bytes.size();
+                const size_t at = random() % span;
+                bytes[at] = static_cast<uint8_t>(kind == 1 ? random() : bytes[at] ^ (1u << (random() % 8)));
+            }
+        }
+        SongPtr song = load(bytes);
+        if (!song) {
+            ++refused;
+            EXPECT_STRNE(music::lastLoadError(), "") << "round " << round;
+            continue;
+        }
+        SCOPED_TRACE(round);
+        expectPlayable(*song);
+        if (HasFatalFailure()) return;
+    }
+    // Both outcomes must have been exercised for the test to mean anything.
+    EXPECT_GT(refused, 100);
+    EXPECT_LT(refused, 2900);
+}
+
+}  // namespace

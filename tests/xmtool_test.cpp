@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/xmwriter/xm_writer.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ToolRun xmtool(const std::string& arguments) {
+    // ctest runs the cases as parallel processes: each gets its own files.
+    const std::string stem = testing::TempDir() + "xmtool-" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string out = stem + ".out";
+    const std::string err = stem + ".err";
+    const std::string command = std::string(MORROWFADE_XMTOOL) + " " + arguments + " >" + out + " 2>" + err;
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+xmwriter::XmModule describedModule() {
+    using namespace xmwriter;
+    XmModule m;
+    m.channelCount = 6;
+    m.orders = {1, 0, 1};
+    m.restartPosition = 1;
+    m.defaultSpeed = 5;
+    m.defaultBpm = 155;
+    m.patterns.resize(2);
+    m.patterns[1].rowCount = 32;
+    XmInstrument ins;
+    ins.volumeEnvelope.points = {{0, 64}, {10, 0}};
+    ins.volumeEnvelope.type = 1;
+    XmSample s;
+    s.bits = 16;
+    s.frames.assign(1000, 100);
+    s.loop = XmLoop::pingPong;
+    s.loopStartFrames = 100;
+    s.loopLengthFrames = 300;
+    ins.samples = {s};
+    m.instruments = {ins, XmInstrument{}};
+    return m;
+}
+
+TEST(Xmtool, InfoDescribesAModule) {
+    const std::string path = testing::TempDir() + "described.xm";
+    writeFile(path, xmwriter::writeXm(describedModule()));
+    const ToolRun run = xmtool("info " + path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* line : {"channels: 6\n", "song length: 3\n", "order list: 1 0 1\n", "restart position: 1\n",
+                             "default speed: 5 ticks per row\n", "default tempo: 155 BPM\n",
+                             "frequency table: linear\n", "  pattern 1: 32 rows", "instruments: 2\n",
+                             "  instrument 1: 1 sample,", "volume envelope: on, 2 points: (0,64) (10,0)",
+                             "panning envelope: off",
+                             "sample 1: 1000 frames, ping-pong loop frames 100..400 (300 frames)",
+                             "  instrument 2: 0 samples"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+TEST(Xmtool, InfoRefusesATruncatedModuleWithTheReason) {
+    xmwriter::XmLayout layout;
+    std::vector<uint8_t> bytes = xmwriter::writeXm(describedModule(), &layout);
+    bytes.resize(layout.instrumentOffsets[0] + 50);
+    const std::string path = testing::TempDir() + "truncated.xm";
+    writeFile(path, bytes);
+    const ToolRun run = xmtool("info " + path);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "xmtool: " + path + ": instrument 1 header cut short\n");
+}
+
+TEST(Xmtool, MissingFilesAndWrongUsageFail) {
+    ToolRun run = xmtool("info " + testing::TempDir() + "no-such-module.xm");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
+    run = xmtool("info");
+    EXPECT_EQ(run.status, 2);
+    run = xmtool("frobnicate");
+    EXPECT_EQ(run.status, 2);
+    run = xmtool("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("xmtool info FILE"), std::string::npos);
+    EXPECT_NE(run.out.find("standard error"), std::string::npos);
+}
+
+}  // namespace
