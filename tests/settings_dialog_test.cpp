@@ -206,9 +206,9 @@ void sendCloseRequest(const std::string& displayName, unsigned long window) {
 class SettingsDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // GTK keeps caches for the life of the process; they are not leaks of ours.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        // On the sanitizer build the program's exit status also reports its leaks;
+        // those of the system libraries behind GTK are not ours to fix.
+        setenv("LSAN_OPTIONS", "suppressions=" MORROWFADE_LSAN_SUPPRESSIONS, 1);
         display_ = new VirtualDisplay;
         if (!display_->start()) {
             delete display_;
