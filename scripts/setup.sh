@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev
   libsdl2-dev libasound2-dev libfreetype-dev libfontconfig-dev libgtk-3-dev
   mingw-w64
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils imagemagick
   python3 python3-fonttools fonts-yanone-kaffeesatz fonts-dejavu-core
   ffmpeg sox
 )
