@@ -1,0 +1,81 @@
+#include "music/module_source.h"
+#include "music/sequencer.h"
+#include "music/song.h"
+#include "music/xm_loader.h"
+#include "platform/resources.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace music;
+
+// The module the show carries, read the way the show reads it.
+class EmbeddedTune : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setFileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, memoryFileSeek, memoryFileTell);
+        song_ = loadSong("105");
+        ASSERT_NE(song_, nullptr) << lastLoadError();
+    }
+    void TearDown() override {
+        freeSong(song_);
+        setFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    Song* song_ = nullptr;
+};
+
+TEST_F(EmbeddedTune, KeepsTheShapeTheShowIsTimedTo) {
+    EXPECT_LE(platform::findResource(moduleResourceId).size, 256u * 1024u);
+    EXPECT_EQ(song_->channelCount, 16);
+    EXPECT_EQ(song_->songLength, 17);
+    EXPECT_EQ(song_->defaultSpeed, 5);
+    EXPECT_EQ(song_->defaultBpm, 155);
+    EXPECT_TRUE(song_->flags & linearFrequencyTable);
+    prepareSequencer(*song_);
+    EXPECT_EQ(song_->samplesPerTick, 711);
+    for (int order = 0; order < song_->songLength; ++order)
+        EXPECT_EQ(song_->patterns[song_->orderTable[order]].rowCount, 64) << "order " << order;
+}
+
+// The player implements only part of the effect set; the tune is written so
+// that it sounds the same in ours as in any other player.
+TEST_F(EmbeddedTune, UsesNotesInstrumentsKeyOffsAndSetVolumeOnly) {
+    for (int p = 0; p < song_->patternCount; ++p) {
+        const Pattern& pattern = song_->patterns[p];
+        ASSERT_NE(pattern.cells, nullptr);
+        for (int i = 0; i < pattern.rowCount * song_->channelCount; ++i) {
+            const Cell& c = pattern.cells[i];
+            const std::string where = "pattern " + std::to_string(p) + " cell " + std::to_string(i);
+            EXPECT_EQ(c.effect, 0) << where;
+            EXPECT_EQ(c.param, 0) << where;
+            EXPECT_TRUE(c.note <= 96 || c.note == keyOffNote) << where;
+            EXPECT_LE(c.instrument, song_->instrumentCount) << where;
+            EXPECT_TRUE(c.volume == 0 || (c.volume >= 0x10 && c.volume <= 0x50)) << where;
+        }
+    }
+}
+
+TEST_F(EmbeddedTune, HasSevenEnvelopedInstrumentsOfOneSampleOfEachKind) {
+    ASSERT_EQ(song_->instrumentCount, 7);
+    bool forward16 = false, forward8 = false, pingPong8 = false, oneShot8 = false;
+    for (int i = 0; i < song_->instrumentCount; ++i) {
+        const Instrument& ins = song_->instruments[i];
+        ASSERT_EQ(ins.sampleCount, 1) << "instrument " << i + 1;
+        EXPECT_TRUE(ins.volEnvType & envelopeOn) << "instrument " << i + 1;
+        EXPECT_GT(ins.fadeout, 0) << "a released note must die away, instrument " << i + 1;
+        const Sample& s = *ins.samples[0];
+        EXPECT_GT(s.length, 0u);
+        EXPECT_GT(s.volume, 0);
+        // The loader widens 8-bit data; their stored width shows in the low bytes.
+        bool wide = false;
+        for (uint32_t f = 0; f < s.length; ++f) wide |= (s.data[f] & 0xff) != 0;
+        forward16 |= wide && s.loopType == loopForward;
+        forward8 |= !wide && s.loopType == loopForward;
+        pingPong8 |= !wide && s.loopType == loopPingPong;
+        oneShot8 |= !wide && s.loopType == loopNone;
+    }
+    EXPECT_TRUE(forward16 && forward8 && pingPong8 && oneShot8);
+}
+
+}  // namespace
