@@ -1,10 +1,45 @@
 // Row processing: what the replayer does at tick 0 of every row.
 #pragma once
 
+#include <cstdint>
+
+#include "music/channel.h"
 #include "music/song.h"
 
 namespace music {
 
+// Effect numbers of the subset this player acts on (XM numbering, A = 10).
+inline constexpr uint8_t effectArpeggio = 0;
+inline constexpr uint8_t effectPortaUp = 1;
+inline constexpr uint8_t effectPortaDown = 2;
+inline constexpr uint8_t effectTonePorta = 3;
+inline constexpr uint8_t effectTonePortaVolSlide = 5;
+inline constexpr uint8_t effectSetPanning = 8;
+inline constexpr uint8_t effectVolumeSlide = 10;
+inline constexpr uint8_t effectPatternBreak = 13;
+inline constexpr uint8_t effectSetSpeed = 15;
+inline constexpr uint8_t effectKeyOff = 20;
+inline constexpr uint8_t effectMultiRetrig = 27;
+
 void processRow(Song& song);
+
+// The defaults a cell's instrument number brings: the sample's volume and
+// panning, fresh envelopes, no release, full fade-out.
+void resetChannelForInstrument(Channel& channel, const Sample& sample);
+
+// The tick-0 meaning of a non-zero volume-column byte.
+void applyVolumeColumn(Channel& channel, uint8_t value);
+
+// The note period of a 0-based note plus relative note, with the sample's
+// finetune, in the Song's frequency table.
+int32_t linearNotePeriod(uint8_t realNote, int8_t finetune);
+int32_t amigaNotePeriod(uint8_t realNote, int8_t finetune);
+
+// The current row's cells (channelCount of them), or null when the current
+// pattern has no cell storage or the row lies outside it.
+const Cell* currentRowCells(const Song& song);
+
+// Channels of the Song that have a Channel record.
+int32_t playedChannelCount(const Song& song);
 
 }  // namespace music

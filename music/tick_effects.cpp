@@ -1,9 +1,149 @@
-// Tick processing: effects, envelopes and fade-out on the ticks after a row start.
+// Tick processing: envelopes, fade-out, volume-column slides and the effects of
+// the row's cells on the ticks after a row start.
 #include "music/tick_effects.h"
+
+#include <algorithm>
+
+#include "music/envelope.h"
+#include "music/row.h"
+#include "music/voice.h"
 
 namespace music {
 
-// Placeholder until the replayer lands.
-void processTickEffects(Song&) {}
+void tonePortamentoStep(Channel& ch) {
+    const int32_t step = 4 * ch.portaSpeed;
+    if (ch.period < ch.portaTarget) {
+        ch.period = std::min(ch.period + step, ch.portaTarget);
+    } else if (ch.period > ch.portaTarget) {
+        ch.period = std::max(ch.period - step, ch.portaTarget);
+    }
+    ch.flags |= CH_FREQUENCY;
+}
+
+void applyVolumeColumnSlide(Channel& ch, uint8_t v) {
+    const int32_t x = v & 15;
+    switch (v >> 4) {
+        case 0x6:
+            ch.volume = std::max(ch.volume - x, 0);
+            ch.flags |= CH_VOLUME;
+            break;
+        case 0x7:
+            ch.volume = std::min(ch.volume + x, 64);
+            ch.flags |= CH_VOLUME;
+            break;
+        // Panning slides are not limited here; the voice update clamps the
+        // panning it hears.
+        case 0xD:
+            ch.panning -= x;
+            ch.flags |= CH_PANNING;
+            break;
+        case 0xE:
+            ch.panning += x;
+            ch.flags |= CH_PANNING;
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t retriggerVolume(uint8_t kind, int32_t v) {
+    switch (kind) {
+        case 1: return v - 1;
+        case 2: return v - 2;
+        case 3: return v - 4;
+        case 4: return v - 8;
+        case 5: return v - 16;
+        case 6: return (v * 2) / 3;
+        case 7: return v >> 1;
+        case 9: return v + 1;
+        case 10: return v + 2;
+        case 11: return v + 4;
+        case 12: return v + 8;
+        case 13: return v + 16;
+        case 14: return (v * 3) / 2;
+        case 15: return v * 2;
+        default: return v;  // 0 and 8
+    }
+}
+
+namespace {
+
+void laterTickEffect(const Song& song, Channel& ch, const Cell& cell) {
+    switch (cell.effect) {
+        case effectArpeggio: {
+            if (cell.param == 0) break;
+            // The Amiga table has no fixed period step per semitone, so the
+            // arpeggio leaves the pitch alone there.
+            if (song.flags & linearFrequencyTable) {
+                const int32_t t = song.tick % 3;
+                if (t == 1) ch.periodDelta = (cell.param >> 4) * 64;
+                if (t == 2) ch.periodDelta = (cell.param & 15) * 64;
+            }
+            ch.flags |= CH_FREQUENCY;
+            break;
+        }
+        case effectPortaUp:
+            ch.periodDelta = 0;
+            ch.period = std::max(ch.period - 4 * ch.portaUpSpeed, 56);
+            ch.flags |= CH_FREQUENCY;
+            break;
+        case effectPortaDown:
+            ch.periodDelta = 0;
+            ch.period += 4 * ch.portaDownSpeed;
+            ch.flags |= CH_FREQUENCY;
+            break;
+        case effectTonePorta:
+            ch.periodDelta = 0;
+            tonePortamentoStep(ch);
+            break;
+        case effectVolumeSlide: {
+            // From the memory, not the cell; the high nibble wins.
+            const int32_t up = ch.volSlideParam >> 4;
+            const int32_t down = ch.volSlideParam & 15;
+            if (up != 0) {
+                ch.volume = std::min(ch.volume + up, 64);
+            } else if (down != 0) {
+                ch.volume = std::max(ch.volume - down, 0);
+            }
+            ch.flags |= CH_VOLUME;
+            break;
+        }
+        case effectMultiRetrig:
+            if (ch.retrigInterval == 0 || song.tick % ch.retrigInterval != 0) break;
+            if (ch.retrigVolumeChange != 0) {
+                ch.volume = std::clamp(retriggerVolume(ch.retrigVolumeChange, ch.volume), 0, 64);
+                ch.flags |= CH_VOLUME;
+            }
+            ch.flags |= CH_TRIGGER;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void processTickEffects(Song& song) {
+    const Cell* cells = currentRowCells(song);
+    if (!cells) return;
+    const int32_t count = playedChannelCount(song);
+    for (int32_t i = 0; i < count; ++i) {
+        const Cell& cell = cells[i];
+        Channel& ch = channels[i];
+        const SampleLookup found = lookupSample(song, ch);
+
+        ch.periodDelta = 0;
+        ch.flags = 0;
+        advanceEnvelopesAndFadeout(ch, *found.instrument);
+
+        if (cell.volume >= 0xF0) {
+            tonePortamentoStep(ch);
+        } else {
+            applyVolumeColumnSlide(ch, cell.volume);
+        }
+        laterTickEffect(song, ch, cell);
+        updateVoice(ch, *found.sample, song);
+    }
+}
 
 }  // namespace music

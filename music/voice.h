@@ -8,6 +8,8 @@
 
 namespace music {
 
+struct Channel;
+
 struct Voice {
     int32_t index = 0;       // own slot number, rewritten after a hand-off copy
     int32_t volume = 0;      // 0..127
@@ -36,5 +38,27 @@ inline constexpr int voiceCount = 64;
 inline constexpr int channelSlots = 32;
 
 extern Voice voices[voiceCount];
+
+// Carries the channel's flagged changes over to its voice: note start (with the
+// hand-off of a sounding voice to the partner slot), volume, panning, step.
+// The sample is the one a note start begins; never null.
+void updateVoice(Channel& channel, const Sample& sample, const Song& song);
+
+// The voice volume 0..127 from the channel volume, envelope value, fade-out and
+// global volume, with the player's single-precision roundings.
+int32_t voiceVolume(int32_t volume, int32_t envelope, int32_t fadeout, int32_t globalVolume);
+
+// The playback frequency in Hz of a period (plus this tick's delta) in the
+// Song's frequency table, before the 100 Hz floor.
+int64_t periodFrequency(int32_t period, int32_t periodDelta, bool linearTable);
+
+struct VoiceStep {
+    uint32_t whole;
+    uint32_t fraction;  // units of 2^-32
+};
+
+// The 32.32 resampling step for a frequency at an output rate; frequencies below
+// 100 Hz play at 100 Hz.
+VoiceStep voiceStep(int64_t frequency, int32_t rate);
 
 }  // namespace music
