@@ -58,10 +58,6 @@ TEST(Envelope, VolumeEnvelopeSequences) {
          {0, 20, 40, 30, 40, 30}, false},
         {"released without sustain goes on", envelope({{0, 0}, {4, 64}, {8, 32}}, envelopeOn), 3,
          {0, 16, 32, 48, 64, 56}, false},
-        // Positions that do not increase: the point behind the position is taken
-        // on the next tick and the output stays between the points' values.
-        {"non-increasing positions", envelope({{0, 64}, {10, 32}, {5, 0}}, envelopeOn), 0,
-         {64, 60, 57, 54, 51, 48, 44, 41, 38, 35, 32, 0, 0}, true},
     };
     for (const EnvelopeCase& c : cases) {
         bool done = false;
@@ -70,9 +66,24 @@ TEST(Envelope, VolumeEnvelopeSequences) {
     }
 }
 
-TEST(Envelope, PointCountAndLoopBeyondThePointArrayAreContained) {
+// The loader refuses such envelopes; the step still keeps within its points if
+// one reaches it.
+TEST(Envelope, MalformedEnvelopesStayWithinTheirPoints) {
     Instrument in;
     in.volEnvPoints[0] = {0, 64};
+    in.volEnvPoints[1] = {10, 32};
+    in.volEnvPoints[2] = {5, 0};
+    in.volEnvPointCount = 3;
+    in.volEnvType = envelopeOn;
+    Channel ch;
+    std::vector<int32_t> out;
+    for (int step = 0; step < 13; ++step) {
+        if (!ch.volEnvDone) envelopeStep(ch, volumeEnvelopeTrack(ch), volumeEnvelopeShape(in), CH_VOLUME);
+        out.push_back(ch.volEnvValue);
+    }
+    // A point at or before the position is taken on the next tick.
+    EXPECT_EQ(out, (std::vector<int32_t>{64, 60, 57, 54, 51, 48, 44, 41, 38, 35, 32, 0, 0}));
+
     in.volEnvPoints[1] = {1, 0};
     in.volEnvPointCount = 200;  // a file byte: more than the twelve stored points
     in.volEnvType = envelopeOn | envelopeLoop;
@@ -81,12 +92,8 @@ TEST(Envelope, PointCountAndLoopBeyondThePointArrayAreContained) {
     const EnvelopeShape shape = volumeEnvelopeShape(in);
     EXPECT_EQ(shape.pointCount, maxEnvelopePoints);
     EXPECT_FALSE(shape.type & envelopeLoop);
-
-    Channel ch;
-    for (int step = 0; step < 40; ++step) {
-        ch.flags = 0;
-        if (!ch.volEnvDone) envelopeStep(ch, volumeEnvelopeTrack(ch), shape, CH_VOLUME);
-    }
+    ch = Channel{};
+    for (int step = 0; step < 40 && !ch.volEnvDone; ++step) envelopeStep(ch, volumeEnvelopeTrack(ch), shape, CH_VOLUME);
     EXPECT_EQ(ch.volEnvDone, 1);
     EXPECT_EQ(ch.volEnvPoint, maxEnvelopePoints - 1);
 }
