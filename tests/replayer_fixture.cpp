@@ -1,7 +1,13 @@
-// Builds the replayer tests' modules and steps them through the sequencer.
+// Builds the replayer tests' modules with the XM writer, loads them with the
+// player's loader and steps them through the sequencer.
 #include "tests/replayer_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "music/sequencer.h"
+#include "music/xm_loader.h"
+#include "tools/module_io/module_io.h"
+#include "tools/xmwriter/xm_writer.h"
 
 namespace replayer_test {
 
@@ -13,69 +19,68 @@ std::vector<Row> pattern(int rowCount, std::vector<Row> rows, int channels) {
     return rows;
 }
 
+void SongDeleter::operator()(Song* song) const { freeSong(song); }
+
 namespace {
 
-void copyEnvelope(const TestEnvelope& e, EnvelopePoint* points, uint8_t& count, uint8_t& type,
-                  uint8_t& sustain, uint8_t& loopStart, uint8_t& loopEnd) {
-    count = static_cast<uint8_t>(e.points.size());
-    for (size_t i = 0; i < e.points.size() && i < maxEnvelopePoints; ++i) points[i] = e.points[i];
-    type = e.points.size() < 2 ? 0 : e.type;
-    sustain = e.sustain;
-    loopStart = e.loopStart;
-    loopEnd = e.loopEnd;
+xmwriter::XmEnvelope xmEnvelope(const TestEnvelope& e) {
+    xmwriter::XmEnvelope out;
+    for (const EnvelopePoint& p : e.points) out.points.push_back({p.x, p.y});
+    out.type = e.type;
+    out.sustain = e.sustain;
+    out.loopStart = e.loopStart;
+    out.loopEnd = e.loopEnd;
+    return out;
 }
 
 }  // namespace
 
-std::unique_ptr<Song> buildSong(const TestModule& m) {
-    auto song = std::make_unique<Song>();
-    song->channelCount = static_cast<int16_t>(m.channels);
-    song->flags = m.flags;
-    song->defaultSpeed = static_cast<int16_t>(m.speed);
-    song->defaultBpm = static_cast<int16_t>(m.bpm);
-    song->songLength = static_cast<int16_t>(m.orders.size());
-    song->restartPosition = static_cast<int16_t>(m.restart);
-    for (size_t i = 0; i < m.orders.size(); ++i) song->orderTable[i] = m.orders[i];
-    song->initialGlobalVolume = 64;
-    song->patternCount = static_cast<int32_t>(m.patterns.size());
-    song->usedPatternCount = song->patternCount;
-    song->patterns = std::make_unique<Pattern[]>(m.patterns.size());
-    for (size_t p = 0; p < m.patterns.size(); ++p) {
-        Pattern& pat = song->patterns[p];
-        pat.rowCount = static_cast<int32_t>(m.patterns[p].size());
-        pat.cells = std::make_unique<Cell[]>(m.patterns[p].size() * m.channels);
-        for (size_t r = 0; r < m.patterns[p].size(); ++r) {
-            for (int c = 0; c < m.channels; ++c) pat.cells[r * m.channels + c] = m.patterns[p][r].at(c);
+std::vector<uint8_t> writeModule(const TestModule& m) {
+    xmwriter::XmModule xm;
+    xm.channelCount = static_cast<uint16_t>(m.channels);
+    xm.flags = m.flags;
+    xm.defaultSpeed = static_cast<uint16_t>(m.speed);
+    xm.defaultBpm = static_cast<uint16_t>(m.bpm);
+    xm.restartPosition = static_cast<uint16_t>(m.restart);
+    xm.orders = m.orders;
+    for (const std::vector<Row>& rows : m.patterns) {
+        xmwriter::XmPattern p;
+        p.rowCount = static_cast<uint16_t>(rows.size());
+        for (const Row& row : rows) {
+            for (int c = 0; c < m.channels; ++c) {
+                const Cell& cell = row.at(c);
+                const uint8_t note = cell.note == keyOffNote ? xmwriter::xmKeyOff : cell.note;
+                p.cells.push_back({note, cell.instrument, cell.volume, cell.effect, cell.param});
+            }
         }
+        xm.patterns.push_back(std::move(p));
     }
-    song->instrumentCount = static_cast<int16_t>(m.instruments.size());
-    song->instruments = std::make_unique<Instrument[]>(m.instruments.size());
-    for (size_t i = 0; i < m.instruments.size(); ++i) {
-        const TestInstrument& t = m.instruments[i];
-        Instrument& in = song->instruments[i];
-        in.sampleCount = 1;
-        in.sampleStorage = std::make_unique<Sample[]>(1);
-        for (int s = 0; s < maxSamplesPerInstrument; ++s) in.samples[s] = &emptySample;
-        in.samples[0] = &in.sampleStorage[0];
-        Sample& s = in.sampleStorage[0];
-        s.length = t.lengthFrames;
-        s.data = std::make_unique<int16_t[]>(t.lengthFrames + sampleSlackFrames);
-        for (uint32_t f = 0; f < t.lengthFrames; ++f) s.data[f] = static_cast<int16_t>(f & 1 ? 8000 : -8000);
-        s.loopStart = 0;
-        s.loopLength = t.lengthFrames;
-        s.loopType = t.looped ? loopForward : loopNone;
+    for (const TestInstrument& t : m.instruments) {
+        xmwriter::XmInstrument in;
+        in.volumeEnvelope = xmEnvelope(t.volumeEnvelope);
+        in.panningEnvelope = xmEnvelope(t.panningEnvelope);
+        in.fadeout = t.fileFadeout;
+        xmwriter::XmSample s;
+        s.bits = 16;
+        for (uint32_t f = 0; f < t.lengthFrames; ++f) s.frames.push_back(static_cast<int16_t>(f & 1 ? 8000 : -8000));
+        if (t.looped) {
+            s.loop = xmwriter::XmLoop::forward;
+            s.loopLengthFrames = t.lengthFrames;
+        }
         s.volume = t.volume;
         s.finetune = t.finetune;
-        s.panning = t.panning;
-        s.bits = 16;
+        s.panning = static_cast<uint8_t>(t.panning);
         s.relativeNote = t.relativeNote;
-        copyEnvelope(t.volumeEnvelope, in.volEnvPoints, in.volEnvPointCount, in.volEnvType, in.volEnvSustain,
-                     in.volEnvLoopStart, in.volEnvLoopEnd);
-        copyEnvelope(t.panningEnvelope, in.panEnvPoints, in.panEnvPointCount, in.panEnvType, in.panEnvSustain,
-                     in.panEnvLoopStart, in.panEnvLoopEnd);
-        in.fadeout = static_cast<uint16_t>(t.fileFadeout << 1);
+        in.samples.push_back(std::move(s));
+        xm.instruments.push_back(std::move(in));
     }
-    song->tickRoutine = songTick;
+    return xmwriter::writeXm(xm);
+}
+
+SongPtr buildSong(const TestModule& module) {
+    const std::vector<uint8_t> bytes = writeModule(module);
+    SongPtr song(moduleio::loadSongFromBytes(bytes));
+    EXPECT_NE(song, nullptr) << lastLoadError();
     return song;
 }
 

@@ -1,5 +1,6 @@
-// Small modules for the replayer tests: one description in plain structs, a
-// Song made from it, and a player that steps it tick by tick through songTick.
+// Small modules for the replayer tests: one description in plain structs, written
+// as an XM module and loaded by the player's loader, and a player that steps it
+// tick by tick through songTick.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +72,16 @@ struct TestModule {
 // A pattern of rowCount rows of the given width, with rows placed from the top.
 std::vector<Row> pattern(int rowCount, std::vector<Row> rows, int channels = 1);
 
-std::unique_ptr<music::Song> buildSong(const TestModule& module);
+struct SongDeleter {
+    void operator()(music::Song* song) const;
+};
+using SongPtr = std::unique_ptr<music::Song, SongDeleter>;
+
+// The module's bytes, written by the XM writer.
+std::vector<uint8_t> writeModule(const TestModule& module);
+
+// The module written and loaded by the player's loader.
+SongPtr buildSong(const TestModule& module);
 
 // Plays a Song from its start: the sequencer and the voice pool as the start of
 // playback leaves them.
@@ -85,7 +95,7 @@ public:
     music::Voice& voice(int i = 0) { return *music::channels[i].voice; }
 
 private:
-    std::unique_ptr<music::Song> song_;
+    SongPtr song_;
 };
 
 inline music::Cell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t effect = 0,
