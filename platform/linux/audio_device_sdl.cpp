@@ -1,0 +1,129 @@
+// The system's audio output on SDL2: SDL's callback copies from the loop at the
+// play cursor and advances a byte count the feeder thread reads.
+#include <SDL.h>
+#include <alsa/asoundlib.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/audio_device.h"
+
+namespace platform {
+namespace {
+
+// alsa-lib prints its complaints (about nine lines on a machine without sound
+// hardware) to stderr; the show reports a missing device by its silence alone.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class SdlAudioDevice final : public AudioDevice {
+public:
+    bool open(int32_t framesPerSecond) override {
+        if (device_ != 0) return false;
+        snd_lib_error_set_handler(ignoreAlsaError);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec wanted{};
+        wanted.freq = framesPerSecond;
+        wanted.format = AUDIO_S16LSB;
+        wanted.channels = 2;
+        wanted.samples = 512;
+        wanted.callback = &SdlAudioDevice::fill;
+        wanted.userdata = this;
+        // No allowed changes: SDL converts to whatever the hardware wants, so
+        // the loop's bytes are always read as this format.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (device_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        return true;
+    }
+
+    void prepareLoop(const void* buffer, uint32_t bytes) override {
+        if (device_ == 0) return;
+        SDL_LockAudioDevice(device_);
+        loop_ = static_cast<const uint8_t*>(buffer);
+        loopBytes_ = bytes;
+        loopOffset_ = 0;
+        playing_ = false;
+        SDL_UnlockAudioDevice(device_);
+    }
+
+    void startLoop() override {
+        if (device_ == 0) return;
+        SDL_LockAudioDevice(device_);
+        playedBytes_.store(0, std::memory_order_release);
+        loopOffset_ = 0;
+        playing_ = loop_ != nullptr && loopBytes_ != 0;
+        SDL_UnlockAudioDevice(device_);
+        SDL_PauseAudioDevice(device_, 0);
+    }
+
+    uint32_t playPositionBytes() override { return playedBytes_.load(std::memory_order_acquire); }
+
+    void reset() override {
+        if (device_ == 0) return;
+        SDL_PauseAudioDevice(device_, 1);
+        // Under the device lock: once it is released the callback has finished
+        // with the loop and will not look at it again.
+        SDL_LockAudioDevice(device_);
+        playing_ = false;
+        SDL_UnlockAudioDevice(device_);
+        playedBytes_.store(0, std::memory_order_release);
+    }
+
+    void unprepareLoop() override {
+        if (device_ == 0) return;
+        SDL_LockAudioDevice(device_);
+        loop_ = nullptr;
+        loopBytes_ = 0;
+        SDL_UnlockAudioDevice(device_);
+    }
+
+    void close() override {
+        if (device_ == 0) return;
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        loop_ = nullptr;
+        loopBytes_ = 0;
+        playing_ = false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+private:
+    static void SDLCALL fill(void* userdata, Uint8* stream, int length) {
+        auto* self = static_cast<SdlAudioDevice*>(userdata);
+        if (!self->playing_) {
+            std::memset(stream, 0, size_t(length));
+            return;
+        }
+        uint32_t left = uint32_t(length);
+        while (left > 0) {
+            const uint32_t run = std::min(left, self->loopBytes_ - self->loopOffset_);
+            std::memcpy(stream, self->loop_ + self->loopOffset_, run);
+            stream += run;
+            left -= run;
+            self->loopOffset_ += run;
+            if (self->loopOffset_ == self->loopBytes_) self->loopOffset_ = 0;
+        }
+        self->playedBytes_.store(self->playedBytes_.load(std::memory_order_relaxed) +
+                                     uint32_t(length),
+                                 std::memory_order_release);
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    // Read by SDL's callback thread; changed only under the device lock.
+    const uint8_t* loop_ = nullptr;
+    uint32_t loopBytes_ = 0;
+    uint32_t loopOffset_ = 0;
+    bool playing_ = false;
+    std::atomic<uint32_t> playedBytes_{0};
+};
+
+}  // namespace
+
+AudioDevice& systemAudioDevice() {
+    static SdlAudioDevice device;
+    return device;
+}
+
+}  // namespace platform
