@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "music/audio_output.h"
 #include "music/module_source.h"
 #include "music/sequencer.h"
 
@@ -375,6 +376,10 @@ Song* loadSong(const char* name, SampleLoader sampleLoader) {
 
 bool freeSong(Song* song) {
     if (!song) return false;
+    // The feeder may be mixing from this Song's samples: let it finish the block,
+    // then stop it for good before anything is released.
+    waitWhileFeederBusy();
+    stopPlayback(song);
     // Patterns, instruments, samples and their frames are owned by the records.
     delete song;
     return true;
