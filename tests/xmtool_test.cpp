@@ -105,4 +105,58 @@ TEST(Xmtool, MissingFilesAndWrongUsageFail) {
     EXPECT_NE(run.out.find("standard error"), std::string::npos);
 }
 
+// A composer's view of the replayer: two rows at speed 3, a note with a fading
+// envelope, then a key-off. Channel 2 has no cell yet but instrument index 0 and
+// a volume of 0: instrument 1's envelope runs on it, silently, until row 1.
+TEST(Xmtool, InfoTracePrintsTheReplayerPerTick) {
+    using namespace xmwriter;
+    XmModule m;
+    m.channelCount = 2;
+    m.defaultSpeed = 3;
+    m.orders = {0};
+    XmPattern p;
+    p.rowCount = 4;
+    p.cells.resize(8);
+    p.cells[0] = {49, 1, 0x30, 0, 0};
+    p.cells[2] = {xmKeyOff, 0, 0, 0, 0};
+    m.patterns = {p};
+    XmInstrument ins;
+    ins.volumeEnvelope.points = {{0, 64}, {2, 0}};
+    ins.volumeEnvelope.type = 1;
+    ins.fadeout = 100;
+    XmSample s;
+    s.frames.assign(100, 10);
+    ins.samples = {s};
+    m.instruments = {ins};
+    const std::string path = testing::TempDir() + "traced.xm";
+    writeFile(path, writeXm(m));
+
+    const ToolRun run = xmtool("info " + path + " --trace 2");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string expected =
+        "trace: 2 rows, speed 3, 125 BPM, 882 frames per tick\n"
+        "order 0 row 0 tick 0\n"
+        "  ch  1: period 4608 volume 32 panning 128 env 64/32 fadeout 65536 flags trigger+frequency+volume+panning voice 0\n"
+        "  ch  2: period 0 volume 0 panning 0 env 64/0 fadeout 0 flags volume voice 1\n"
+        "order 0 row 0 tick 1\n"
+        "  ch  1: period 4608 volume 32 panning 128 env 32/32 fadeout 65536 flags volume voice 0\n"
+        "  ch  2: period 0 volume 0 panning 0 env 32/0 fadeout 0 flags volume voice 1\n"
+        "order 0 row 0 tick 2\n"
+        "  ch  1: period 4608 volume 32 panning 128 env 0/32 fadeout 65536 flags volume voice 0\n"
+        "  ch  2: period 0 volume 0 panning 0 env 0/0 fadeout 0 flags volume voice 1\n"
+        "order 0 row 1 tick 0\n"
+        "  ch  1: period 4608 volume 32 panning 128 env 0/32 fadeout 65336 released flags frequency+volume voice 0\n"
+        "  ch  2: period 0 volume 0 panning 0 env 0/0 fadeout 0 flags volume voice 1\n"
+        "order 0 row 1 tick 1\n"
+        "  ch  1: period 4608 volume 32 panning 128 env 0/32 fadeout 65136 released flags volume voice 0\n"
+        "order 0 row 1 tick 2\n"
+        "  ch  1: period 4608 volume 32 panning 128 env 0/32 fadeout 64936 released flags volume voice 0\n";
+    const size_t at = run.out.find("trace: ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(at), expected);
+
+    for (const char* bad : {" --trace 0", " --trace", " --trace x2", " other.xm"})
+        EXPECT_EQ(xmtool("info " + path + bad).status, 2) << bad;
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 // xmtool info: what the loader made of a module, field by field.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "music/song.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
 #include "tools/xmtool/commands.h"
+#include "tools/xmtool/trace.h"
 
 namespace {
 
@@ -74,16 +76,35 @@ void printSong(const music::Song& song) {
 
 int runInfo(int argc, char** argv) {
     if (argc == 1 && !std::strcmp(argv[0], "--help")) {
-        std::printf("usage: xmtool info FILE\n"
+        std::printf("usage: xmtool info FILE [--trace ROWS]\n"
                     "Loads FILE with the player's loader and prints what it made of it.\n"
+                    "--trace ROWS then plays the first ROWS rows through the replayer, without\n"
+                    "mixing, and prints per tick the order, row and tick and, for every channel\n"
+                    "that changed, its period, volume, panning, envelope values (volume/panning),\n"
+                    "fade-out and the requests to its voice.\n"
                     "A refused module or an unreadable file: the reason on standard error, exit status 1.\n");
         return 0;
     }
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: xmtool info FILE\n");
+    // The trace option may stand before or after the file.
+    const char* path = nullptr;
+    long traceRows = 0;
+    bool usageOk = true;
+    for (int i = 0; i < argc && usageOk; ++i) {
+        if (!std::strcmp(argv[i], "--trace")) {
+            char* end = nullptr;
+            traceRows = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            usageOk = end && *end == 0 && traceRows > 0 && traceRows <= 100000;
+            ++i;
+        } else if (!path) {
+            path = argv[i];
+        } else {
+            usageOk = false;
+        }
+    }
+    if (!usageOk || !path) {
+        std::fprintf(stderr, "usage: xmtool info FILE [--trace ROWS]   (ROWS: 1 to 100000)\n");
         return 2;
     }
-    const char* path = argv[0];
     std::FILE* probe = std::fopen(path, "rb");
     if (!probe) {
         std::fprintf(stderr, "xmtool: %s: cannot open: %s\n", path, std::strerror(errno));
@@ -98,6 +119,7 @@ int runInfo(int argc, char** argv) {
     }
     std::printf("module: %s\n", path);
     printSong(*song);
+    if (traceRows > 0) printTrace(*song, static_cast<int>(traceRows));
     music::freeSong(song);
     return 0;
 }

@@ -15,9 +15,11 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"info", "info FILE",
+    {"info", "info FILE [--trace ROWS]",
      "load FILE with the player's loader and print what it made of it: channels,\n"
-     "      order list, patterns, instruments, envelopes, samples, speed and tempo",
+     "      order list, patterns, instruments, envelopes, samples, speed and tempo;\n"
+     "      --trace ROWS: then play ROWS rows through the replayer and print, per tick,\n"
+     "      each changed channel's period, volume, panning, envelopes and flags",
      runInfo},
 };
 

@@ -1,0 +1,79 @@
+// xmtool info --trace: what the replayer makes of a module's first rows, tick by
+// tick, without mixing: per channel, the period, volume, panning, envelope values
+// and the requests to the voice update.
+#include "tools/xmtool/trace.h"
+
+#include <cstdio>
+#include <string>
+
+#include "music/channel.h"
+#include "music/sequencer.h"
+#include "music/voice.h"
+
+namespace {
+
+struct Shown {
+    int32_t period, periodDelta, volume, panning, volEnvValue, panEnvValue, fadeout;
+    uint8_t keyOff;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownOf(const music::Channel& ch) {
+    return {ch.period, ch.periodDelta, ch.volume, ch.panning, ch.volEnvValue, ch.panEnvValue, ch.fadeout, ch.keyOff};
+}
+
+std::string flagNames(uint8_t flags) {
+    std::string out;
+    const struct {
+        uint8_t bit;
+        const char* name;
+    } names[] = {{music::CH_TRIGGER, "trigger"},
+                 {music::CH_FREQUENCY, "frequency"},
+                 {music::CH_VOLUME, "volume"},
+                 {music::CH_PANNING, "panning"}};
+    for (const auto& n : names) {
+        if (!(flags & n.bit)) continue;
+        if (!out.empty()) out += '+';
+        out += n.name;
+    }
+    return out.empty() ? "-" : out;
+}
+
+}  // namespace
+
+void printTrace(music::Song& song, int rows) {
+    // The state the start of playback leaves, without an output device: every
+    // voice idle on its own slot at step 1.0.
+    for (int i = 0; i < music::voiceCount; ++i) {
+        music::voices[i] = music::Voice{};
+        music::voices[i].index = i;
+        music::voices[i].stepWhole = 1;
+    }
+    music::prepareSequencer(song);
+    const int channels = song.channelCount < music::channelCapacity ? song.channelCount : music::channelCapacity;
+    Shown previous[music::channelCapacity];
+    for (int c = 0; c < channels; ++c) previous[c] = shownOf(music::channels[c]);
+
+    std::printf("trace: %d rows, speed %d, %d BPM, %d frames per tick\n", rows, song.speed, song.bpm,
+                song.samplesPerTick);
+    int rowStarts = 0;
+    // A tick count bound as well, so a module whose speed effect stretches rows
+    // cannot keep the trace going for ever (a row lasts at most 31 ticks).
+    for (long tickCount = 0; tickCount < 32L * rows; ++tickCount) {
+        const int32_t tick = song.tick;
+        if (tick == 0 && rowStarts++ == rows) break;
+        song.tickRoutine(song);
+        std::printf("order %d row %d tick %d\n", song.orderPosition, song.row, tick);
+        for (int c = 0; c < channels; ++c) {
+            const music::Channel& ch = music::channels[c];
+            const Shown now = shownOf(ch);
+            if (ch.flags == 0 && now == previous[c]) continue;
+            previous[c] = now;
+            std::printf("  ch %2d: period %d", c + 1, ch.period);
+            if (ch.periodDelta) std::printf("%+d", ch.periodDelta);
+            std::printf(" volume %d panning %d env %d/%d fadeout %d%s flags %s voice %d\n", ch.volume,
+                        ch.panning, ch.volEnvValue, ch.panEnvValue, ch.fadeout, ch.keyOff ? " released" : "",
+                        flagNames(ch.flags).c_str(), ch.voice ? ch.voice->index : -1);
+        }
+    }
+}

@@ -1,0 +1,8 @@
+// xmtool info --trace: the replayer's work on a module's first rows, tick by tick.
+#pragma once
+
+#include "music/song.h"
+
+// Plays the Song's first rows through its tick routine, without mixing, and
+// prints per tick the position and every channel whose state changed.
+void printTrace(music::Song& song, int rows);
