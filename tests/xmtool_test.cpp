@@ -159,4 +159,76 @@ TEST(Xmtool, InfoTracePrintsTheReplayerPerTick) {
         EXPECT_EQ(xmtool("info " + path + bad).status, 2) << bad;
 }
 
+uint32_t littleEndian(const std::string& bytes, size_t offset, int count) {
+    uint32_t value = 0;
+    for (int k = count - 1; k >= 0; --k) value = value << 8 | uint8_t(bytes[offset + size_t(k)]);
+    return value;
+}
+
+TEST(Xmtool, RenderWritesTheSameWavEveryTime) {
+    const std::string module = testing::TempDir() + "render-source.xm";
+    xmwriter::XmModule described = describedModule();
+    described.patterns[1].cells.resize(32 * 6);
+    described.patterns[1].cells[0] = {49, 1, 0, 0, 0};  // C-4 on channel 0
+    described.instruments[0].volumeEnvelope.type = 0;
+    writeFile(module, xmwriter::writeXm(described));
+    const std::string first = testing::TempDir() + "render-1.wav";
+    const std::string second = testing::TempDir() + "render-2.wav";
+    ASSERT_EQ(xmtool("render " + module + " -o " + first + " --seconds 1").status, 0);
+    ASSERT_EQ(xmtool("render " + module + " --seconds 1 -o " + second).status, 0);
+    const std::string wav = slurp(first);
+    ASSERT_EQ(wav.size(), 44u + 44100u * 4u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(littleEndian(wav, 4, 4), 36u + 44100u * 4u);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(littleEndian(wav, 20, 2), 1u);      // PCM
+    EXPECT_EQ(littleEndian(wav, 22, 2), 2u);      // stereo
+    EXPECT_EQ(littleEndian(wav, 24, 4), 44100u);  // frames per second
+    EXPECT_EQ(littleEndian(wav, 28, 4), 176400u);
+    EXPECT_EQ(littleEndian(wav, 32, 2), 4u);
+    EXPECT_EQ(littleEndian(wav, 34, 2), 16u);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(littleEndian(wav, 40, 4), 44100u * 4u);
+    // The note sounds at full volume in the centre once its ramp is over: 100 x 63/255.
+    EXPECT_EQ(int16_t(littleEndian(wav, 44 + 4 * 1000, 2)), 25);
+    EXPECT_EQ(int16_t(littleEndian(wav, 44 + 4 * 1000 + 2, 2)), 25);
+    EXPECT_EQ(wav, slurp(second)) << "the same module gives the same bytes";
+}
+
+TEST(Xmtool, RenderPlaysTheEmbeddedModuleWithoutAFile) {
+    const std::string wav = testing::TempDir() + "render-embedded.wav";
+    const ToolRun run = xmtool("render -o " + wav + " --seconds 0.5");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(slurp(wav).size(), 44u + 22050u * 4u);
+}
+
+TEST(Xmtool, RenderRefusesWhatItCannotDo) {
+    const std::string junk = testing::TempDir() + "render-junk.xm";
+    writeFile(junk, std::vector<uint8_t>(100, 'x'));
+    const std::string good = testing::TempDir() + "render-good.xm";
+    writeFile(good, xmwriter::writeXm(describedModule()));
+    const std::string wav = testing::TempDir() + "render-refused.wav";
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"render " + junk + " -o " + wav, 1, "render-junk.xm: "},
+        {"render " + good + " -o /nonexistent-dir/out.wav", 1, "cannot write"},
+        {"render " + good + " -o " + wav + " --bogus", 2, "unknown option '--bogus'"},
+        {"render " + good + " -o " + wav + " --seconds abc", 2, "--seconds wants a number"},
+        {"render " + good + " -o " + wav + " --seconds 0", 2, "--seconds wants a number"},
+        {"render " + good + " -o " + wav + " --seconds", 2, "--seconds needs a value"},
+        {"render " + good, 2, "no output file"},
+        {"render " + good + " " + good + " -o " + wav, 2, "one module at a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = xmtool(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(slurp(wav), "") << "a refused module leaves no output file behind";
+}
+
 }  // namespace

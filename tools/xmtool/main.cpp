@@ -21,6 +21,11 @@ const Command commands[] = {
      "      --trace ROWS: then play ROWS rows through the replayer and print, per tick,\n"
      "      each changed channel's period, volume, panning, envelopes and flags",
      runInfo},
+    {"render", "render [FILE] -o OUT.wav [--seconds N]",
+     "render FILE (the embedded module when FILE is left out) to a 16-bit stereo\n"
+     "      44100 Hz WAV file through the player's own playback path, as fast as the\n"
+     "      machine allows; N seconds (default 84.5, as long as the show's music)",
+     runRender},
 };
 
 void printHelp(std::FILE* out) {

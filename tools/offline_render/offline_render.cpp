@@ -1,0 +1,92 @@
+// Offline rendering: the offline device in capture mode plays almost a whole
+// ring at every position query, so the feeder refills it as fast as it can and
+// every captured byte is fresh.
+#include "tools/offline_render/offline_render.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "music/audio_output.h"
+#include "platform/clock.h"
+#include "platform/offline/offline_audio_device.h"
+
+namespace offlinerender {
+namespace {
+
+struct Capture {
+    int16_t* pcm;
+    uint32_t wantedBytes;
+    uint32_t bytes = 0;  // written on the feeder thread
+    std::atomic<uint32_t> framesDone{0};
+};
+
+void capture(const uint8_t* bytes, uint32_t count, void* context) {
+    auto& into = *static_cast<Capture*>(context);
+    const uint32_t take = std::min(count, into.wantedBytes - into.bytes);
+    std::memcpy(reinterpret_cast<uint8_t*>(into.pcm) + into.bytes, bytes, take);
+    into.bytes += take;
+    into.framesDone.store(into.bytes / 4, std::memory_order_release);
+}
+
+void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) out.push_back(uint8_t(value >> (8 * k)));
+}
+
+}  // namespace
+
+bool renderSong(music::Song* song, uint32_t frames, std::vector<int16_t>& pcm, Progress progress,
+                void* context) {
+    pcm.assign(size_t(frames) * 2, 0);
+    if (song == nullptr) return false;
+    Capture into{pcm.data(), frames * 4};
+
+    // One block short of the ring: the block under the cursor is the one the
+    // feeder has not refilled yet.
+    music::deriveOutputSizes();
+    const uint32_t stepBytes = uint32_t(music::ringFrames - music::blockFrames) * 4;
+    platform::OfflineAudioDevice device;
+    device.captureOnQuery(stepBytes, capture, &into);
+    music::setAudioDevice(&device);
+    const bool started = music::startPlayback(song);
+    if (started) {
+        uint32_t sinceProgress = 0;
+        while (into.framesDone.load(std::memory_order_acquire) < frames) {
+            platform::sleepMilliseconds(1);
+            if (progress != nullptr && ++sinceProgress == 50) {
+                sinceProgress = 0;
+                progress(into.framesDone.load(std::memory_order_acquire), frames, context);
+            }
+        }
+    }
+    music::stopPlayback(song);
+    music::setAudioDevice(nullptr);
+    if (started && progress != nullptr) progress(frames, frames, context);
+    return started;
+}
+
+std::vector<uint8_t> wavFile(const std::vector<int16_t>& pcm, int32_t framesPerSecond) {
+    const uint32_t dataBytes = uint32_t(pcm.size() * 2);
+    std::vector<uint8_t> out;
+    out.reserve(44 + dataBytes);
+    const auto tag = [&out](const char* four) {
+        for (int k = 0; k < 4; ++k) out.push_back(uint8_t(four[k]));
+    };
+    tag("RIFF");
+    putLittleEndian(out, 36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    putLittleEndian(out, 16, 4);
+    putLittleEndian(out, 1, 2);  // PCM
+    putLittleEndian(out, 2, 2);  // channels
+    putLittleEndian(out, uint32_t(framesPerSecond), 4);
+    putLittleEndian(out, uint32_t(framesPerSecond) * 4, 4);
+    putLittleEndian(out, 4, 2);   // block alignment
+    putLittleEndian(out, 16, 2);  // bits per sample
+    tag("data");
+    putLittleEndian(out, dataBytes, 4);
+    for (int16_t value : pcm) putLittleEndian(out, uint16_t(value), 2);
+    return out;
+}
+
+}  // namespace offlinerender

@@ -1,0 +1,24 @@
+// Renders a loaded Song to 16-bit stereo in memory through the player's own
+// start of playback, feeder thread and ring, on the offline audio device.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "music/song.h"
+
+namespace offlinerender {
+
+// Called on the rendering thread about every 50 ms with the frames so far.
+using Progress = void (*)(uint32_t framesDone, uint32_t framesWanted, void* context);
+
+// The first `frames` frames of the song at the player's mix rate, interleaved
+// left, right. False when playback cannot start (the file callbacks must be
+// installed, as for any start). The song plays from order position 0.
+bool renderSong(music::Song* song, uint32_t frames, std::vector<int16_t>& pcm,
+                Progress progress = nullptr, void* context = nullptr);
+
+// The bytes of a canonical 44-byte-header WAV file holding the PCM.
+std::vector<uint8_t> wavFile(const std::vector<int16_t>& pcm, int32_t framesPerSecond);
+
+}  // namespace offlinerender
