@@ -2,7 +2,8 @@
 # Installs what is missing, builds and runs every test:
 #   1. the release build with warnings as errors, and its tests;
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the portable core compiled with the mingw-w64 cross compiler.
+#   3. the audio output's tests built with ThreadSanitizer;
+#   4. the portable core compiled with the mingw-w64 cross compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -25,6 +26,14 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFADE
 cmake --build build-asan
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+step "ThreadSanitizer: the audio output's feeder, started and stopped under load"
+tsan="-fsanitize=thread"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFADE_WERROR=ON \
+  -DMORROWFADE_BENCHMARKS=OFF \
+  -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_C_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" >/dev/null
+cmake --build build-tsan --target audio_output_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/audio_output_tests
 
 step "portable core with the mingw-w64 cross compiler"
 cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERROR=ON \
