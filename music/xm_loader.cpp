@@ -66,9 +66,13 @@ private:
     ModuleFile* file_;
 };
 
+// Envelope values run 0..64; a larger one would overflow the replayer's 16.16
+// envelope arithmetic, so it is taken as the full 64.
 bool readEnvelopePoints(Reader& in, EnvelopePoint (&points)[maxEnvelopePoints]) {
-    for (EnvelopePoint& p : points)
+    for (EnvelopePoint& p : points) {
         if (!in.u16(p.x) || !in.u16(p.y)) return false;
+        if (p.y > 64) p.y = 64;
+    }
     return true;
 }
 

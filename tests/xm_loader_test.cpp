@@ -218,10 +218,10 @@ TEST(XmLoader, InstrumentHeaderFields) {
     EXPECT_EQ(i.samples[1]->data[1], (2 - 100) * 256);
 }
 
-TEST(XmLoader, EnvelopeSustainOrLoopPastThePointsIsSwitchedOff) {
+TEST(XmLoader, EnvelopeValuesTheFormatCannotMeanAreMadeHarmless) {
     XmModule m = smallModule();
     XmEnvelope& e = m.instruments[0].volumeEnvelope;
-    e.points = {{0, 64}, {5, 0}};
+    e.points = {{0, 65535}, {5, 0}};
     e.type = 7;
     e.sustain = 2;
     e.loopStart = 0;
@@ -231,6 +231,7 @@ TEST(XmLoader, EnvelopeSustainOrLoopPastThePointsIsSwitchedOff) {
     m.instruments[0].panningEnvelope.loopEnd = 2;
     SongPtr song = load(m);
     ASSERT_TRUE(song) << music::lastLoadError();
+    EXPECT_EQ(song->instruments[0].volEnvPoints[0].y, 64);
     EXPECT_EQ(song->instruments[0].volEnvType, 1 | 4);
     EXPECT_EQ(song->instruments[0].panEnvType, 1 | 2);
 }
@@ -545,6 +546,7 @@ void expectPlayable(const Song& song) {
             ASSERT_GE(count, 2);
             ASSERT_LE(count, 12);
             for (int k = 1; k < count; ++k) ASSERT_GT(points[k].x, points[k - 1].x);
+            for (int k = 0; k < count; ++k) ASSERT_LE(points[k].y, 64);
             if (type & music::envelopeSustain) {
                 ASSERT_LT(sustain, count);
             }
