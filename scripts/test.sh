@@ -3,7 +3,9 @@
 #   1. the release build with warnings as errors, and its tests;
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the audio output's tests built with ThreadSanitizer;
-#   4. the portable core compiled with the mingw-w64 cross compiler.
+#   4. the portable core compiled with the mingw-w64 cross compiler;
+#   5. the Windows executables (64- and 32-bit) cross-built, and the 64-bit
+#      ones tested under Wine in a session of their own (Xvfb, fresh prefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -39,5 +41,9 @@ step "portable core with the mingw-w64 cross compiler"
 cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERROR=ON \
   -DMORROWFADE_PORTABLE_ONLY=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-mingw
+
+step "Windows builds, tested under Wine"
+scripts/build-windows.sh all
+scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs"
 
 step "all tests passed"
