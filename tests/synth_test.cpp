@@ -76,7 +76,8 @@ TEST_P(EverySample, CFourPlaysOneCycleAtMiddleC) {
     const int period = 7680 - 64 * realNote - s.finetune / 2;
     const double rateHz = 8363.0 * std::pow(2.0, (4608.0 - period) / 768.0);
     const double heardHz = rateHz / s.periodFrames;
-    EXPECT_NEAR(1200.0 * std::log2(heardHz / compose::middleCHz), 0.0, 1.0) << "cents off";
+    EXPECT_NEAR(1200.0 * std::log2(heardHz / compose::middleCHz), 0.0, 100.0 / 32.0) << "cents off";
+    EXPECT_EQ(s.finetune % 8, 0) << "other players drop finetune below a sixteenth of a semitone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Instruments, EverySample, ::testing::ValuesIn(makers),

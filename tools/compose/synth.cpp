@@ -109,7 +109,10 @@ void finishOneShot(std::vector<double>& wave, double rateHz) {
 
 void tuneForPeriod(int periodFrames, int8_t& relativeNote, int8_t& finetune) {
     const double semitones = 12.0 * std::log2(rateForPeriod(periodFrames) / 8363.0);
-    const long units = std::lround(semitones * 128.0);
+    // FastTracker 2 and the players that follow it tune in sixteenths of a
+    // semitone (finetune / 8); a finer finetune would sound a few cents apart
+    // in them, and two voices on one pitch would beat differently.
+    const long units = std::lround(semitones * 16.0) * 8;
     // Keep the finetune within a semitone's half either way, as trackers show it.
     const long note = (units + 64) >> 7;
     relativeNote = static_cast<int8_t>(note);

@@ -33,7 +33,8 @@ inline constexpr double middleCHz = 261.6255653;
 
 // The relative note and finetune that make C-4 play a cycle of periodFrames
 // frames at middle C under the linear frequency table (C-4 plays at 8363 Hz
-// with both at zero; 128 finetune units make a semitone).
+// with both at zero; 128 finetune units make a semitone), to the nearest
+// sixteenth of a semitone.
 void tuneForPeriod(int periodFrames, int8_t& relativeNote, int8_t& finetune);
 
 SynthSample synthKeys();   // struck FM tone, 8-bit, forward loop after the attack

@@ -13,16 +13,16 @@ namespace {
 // lifts to F major and back; an outro where the drums drop away; a last chord
 // that has faded before the music is stopped at 84.5 s.
 constexpr const char* score = R"(
-track kick    instrument=5 channels=0 volume=44 note=C4
-track snare   instrument=6 channels=1 volume=30 note=C4
-track hat     instrument=7 channels=2 volume=22 note=C4
-track bass    instrument=3 channels=3 volume=46
-track pad     instrument=2 channels=4,5,6,7 volume=34 mode=chord legato
-track keys    instrument=1 channels=8,9,10 volume=30 mode=ring
-track lead    instrument=4 channels=11 volume=42
+track kick    instrument=5 channels=0 volume=38 note=C4
+track snare   instrument=6 channels=1 volume=44 note=C4
+track hat     instrument=7 channels=2 volume=34 note=C4
+track bass    instrument=3 channels=3 volume=40
+track pad     instrument=2 channels=4,5,6,7 volume=42 mode=chord legato
+track keys    instrument=1 channels=8,9,10 volume=50 mode=ring
+track lead    instrument=4 channels=11 volume=64
 echo  echo    of=lead channel=12 delay=6 volume=40
-track counter instrument=1 channels=13 volume=26
-track sparkle instrument=4 channels=14,15 volume=20 mode=ring
+track counter instrument=1 channels=13 volume=42
+track sparkle instrument=4 channels=14,15 volume=34 mode=ring
 
 pattern  # 0, 0.0 s: dark, the credits. Dm
 pad     [D3 A3 D4 F4]@28/64
