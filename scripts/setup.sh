@@ -12,6 +12,7 @@ packages=(
   python3 python3-fonttools fonts-yanone-kaffeesatz fonts-dejavu-core
   ffmpeg sox
   wine wine64 dpkg-dev zip
+  openmpt123 xmp
 )
 
 sudo=()
