@@ -2,7 +2,7 @@
 """Checks a render of the tune: peak, silence, the level where the music stops,
 and how closely its loudness follows a reference player's render.
 
-usage: tune_check.py OURS.wav [REFERENCE.wav]
+usage: tune_check.py OURS.wav [REFERENCE.wav...]
 
 Both files are 16-bit stereo WAV at the same rate. Prints the figures; exits 1
 when one of them misses its mark."""
@@ -54,7 +54,7 @@ def correlation(a, b):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
     ok = True
     rate, ours = read(sys.argv[1])
@@ -80,12 +80,13 @@ def main():
     ok &= db(loudest) - db(at_stop) >= 20.0
     print('level by second:', ' '.join(f'{db(v):.0f}' for v in seconds))
 
-    if len(sys.argv) == 3:
-        ref_rate, ref = read(sys.argv[2])
+    envelope = window_rms(ours, rate, WINDOW_S, 0.0, STOP_S)
+    for path in sys.argv[2:]:
+        ref_rate, ref = read(path)
         if ref_rate != rate:
-            sys.exit('the two renders differ in rate')
-        r = correlation(window_rms(ours, rate, WINDOW_S, 0.0, STOP_S), window_rms(ref, rate, WINDOW_S, 0.0, STOP_S))
-        print(f'correlation of the {WINDOW_S * 1000:.0f} ms RMS envelopes with the reference: {r:.4f} (mark: >= 0.98)')
+            sys.exit(f'{path}: another rate than ours')
+        r = correlation(envelope, window_rms(ref, rate, WINDOW_S, 0.0, STOP_S))
+        print(f'correlation of the {WINDOW_S * 1000:.0f} ms RMS envelopes with {path}: {r:.4f} (mark: >= 0.98)')
         ok &= r >= 0.98
     return 0 if ok else 1
 
