@@ -105,6 +105,48 @@ void finishOneShot(std::vector<double>& wave, double rateHz) {
         wave[wave.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
 }
 
+// Drums play at C-4 only; about 22 kHz leaves their noise room to breathe.
+constexpr int drumPeriodFrames = 84;
+
+// An 8-bit one-shot of the given length, sound(t) called once per frame in
+// order, t in seconds.
+template <class Sound>
+SynthSample oneShot(const char* name, int periodFrames, double seconds, uint8_t panning, Sound&& sound) {
+    SynthSample s;
+    s.name = name;
+    s.bits = 8;
+    s.periodFrames = periodFrames;
+    const double rate = rateForPeriod(periodFrames);
+    std::vector<double> wave(static_cast<size_t>(rate * seconds));
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] = sound(static_cast<double>(i) / rate);
+    finishOneShot(wave, rate);
+    s.volume = 64;
+    s.panning = panning;
+    store(s, wave);
+    return s;
+}
+
+// An 8-bit tone that is struck and then held: attackFrames that change, then
+// loopFrames of steady tone that loop. sound(frame) is called once per frame,
+// in order.
+template <class Sound>
+SynthSample heldTone(const char* name, int periodFrames, LoopKind loop, uint32_t attackFrames,
+                     uint32_t loopFrames, uint8_t panning, Sound&& sound) {
+    SynthSample s;
+    s.name = name;
+    s.bits = 8;
+    s.periodFrames = periodFrames;
+    s.loop = loop;
+    s.loopStartFrames = attackFrames;
+    s.loopLengthFrames = loopFrames;
+    std::vector<double> wave(attackFrames + loopFrames);
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] = sound(static_cast<double>(i));
+    s.volume = 64;
+    s.panning = panning;
+    store(s, wave);
+    return s;
+}
+
 }  // namespace
 
 void tuneForPeriod(int periodFrames, int8_t& relativeNote, int8_t& finetune) {
@@ -124,18 +166,9 @@ SynthSample synthKeys() {
     // to mellow, plus a faint high tine that rings only at the strike. After
     // the attack the tone is steady, so whole cycles of it loop; the decay of a
     // held note is the instrument's envelope.
-    SynthSample s;
-    s.name = "keys";
-    s.bits = 8;
-    s.periodFrames = 64;
-    s.loop = LoopKind::forward;
-    const int period = s.periodFrames;
+    const int period = 64;
     const uint32_t attackFrames = 92 * period;
-    s.loopStartFrames = attackFrames;
-    s.loopLengthFrames = 8 * period;
-    std::vector<double> wave(attackFrames + s.loopLengthFrames);
-    for (size_t i = 0; i < wave.size(); ++i) {
-        const double t = static_cast<double>(i);
+    return heldTone("keys", period, LoopKind::forward, attackFrames, 8 * period, 112, [&](double t) {
         const double phase = twoPi * t / period;
         const double bright = decayTo(t, attackFrames, 1200.0);
         const double index = 0.55 + 1.6 * bright;
@@ -143,12 +176,8 @@ SynthSample synthKeys() {
         const double octave = 0.18 * std::sin(2.0 * phase);
         const double tine = 0.22 * decayTo(t, attackFrames, 260.0) * std::sin(phase * 7.0);
         const double level = 0.62 + 0.38 * decayTo(t, attackFrames, 2000.0);
-        wave[i] = level * (body + octave) + tine;
-    }
-    s.volume = 64;
-    s.panning = 112;
-    store(s, wave);
-    return s;
+        return level * (body + octave) + tine;
+    });
 }
 
 SynthSample synthPad() {
@@ -188,107 +217,62 @@ SynthSample synthBass() {
     // A few cosine harmonics: the wave is symmetric about every half cycle, so
     // a ping-pong loop over whole half cycles plays it unchanged. The pluck is
     // extra harmonics that die away before the loop starts.
-    SynthSample s;
-    s.name = "bass";
-    s.bits = 8;
-    s.periodFrames = 128;
-    s.loop = LoopKind::pingPong;
-    const int period = s.periodFrames;
+    const int period = 128;
     const uint32_t attackFrames = 11 * period;
-    s.loopStartFrames = attackFrames;
-    s.loopLengthFrames = 4 * (period / 2);
-    std::vector<double> wave(attackFrames + s.loopLengthFrames);
     const double steady[] = {1.0, 0.32, 0.10, 0.035};
     const double pluck[] = {0.0, 0.25, 0.3, 0.22, 0.15, 0.1, 0.06};
-    // A ping-pong loop turns at its start and end positions; the cosines peak
-    // there, where the held guard frame at the end costs almost nothing.
-    const double axis = attackFrames;
-    for (size_t i = 0; i < wave.size(); ++i) {
-        const double t = static_cast<double>(i);
-        const double phase = twoPi * (t - axis) / period;
+    return heldTone("bass", period, LoopKind::pingPong, attackFrames, 4 * (period / 2), 128, [&](double t) {
+        // A ping-pong loop turns at its start and end positions; the cosines
+        // peak there, where the held guard frame at the end costs almost nothing.
+        const double phase = twoPi * (t - attackFrames) / period;
         double v = 0.0;
         for (int h = 0; h < 4; ++h) v += steady[h] * std::cos((h + 1) * phase);
         const double fall = decayTo(t, attackFrames, 350.0);
         for (int h = 0; h < 7; ++h) v += fall * pluck[h] * std::cos((h + 1) * phase);
         const double onset = std::min(1.0, t / 48.0);
-        wave[i] = onset * v;
-    }
-    s.volume = 64;
-    s.panning = 128;
-    store(s, wave);
-    return s;
+        return onset * v;
+    });
 }
 
 SynthSample synthBell() {
     // The inharmonic partials of a struck bar ring out during the strike and are
     // gone by the loop; the fundamental and two harmonics carry the held tone.
-    SynthSample s;
-    s.name = "bell";
-    s.bits = 8;
-    s.periodFrames = 64;
-    s.loop = LoopKind::forward;
-    const int period = s.periodFrames;
+    const int period = 64;
     const uint32_t strikeFrames = 157 * period;
-    s.loopStartFrames = strikeFrames;
-    s.loopLengthFrames = 8 * period;
-    std::vector<double> wave(strikeFrames + s.loopLengthFrames);
     struct Partial { double ratio, amp, tauFrames; };
     const Partial ringing[] = {{2.76, 0.5, 5000.0}, {5.40, 0.28, 2500.0}, {8.93, 0.12, 1100.0},
                                {13.34, 0.06, 400.0}};
-    for (size_t i = 0; i < wave.size(); ++i) {
-        const double t = static_cast<double>(i);
+    return heldTone("bell", period, LoopKind::forward, strikeFrames, 8 * period, 150, [&](double t) {
         const double phase = twoPi * t / period;
         double v = std::sin(phase) + 0.22 * std::sin(2.0 * phase) + 0.06 * std::sin(3.0 * phase);
         for (const Partial& p : ringing) v += p.amp * decayTo(t, strikeFrames, p.tauFrames) * std::sin(p.ratio * phase);
-        wave[i] = v;
-    }
-    s.volume = 64;
-    s.panning = 150;
-    store(s, wave);
-    return s;
+        return v;
+    });
 }
 
 SynthSample synthKick() {
     // A sine whose pitch drops from a soft thump to a low hum, with a breath of
     // filtered noise at the start instead of a hard click.
-    SynthSample s;
-    s.name = "kick";
-    s.bits = 8;
-    s.periodFrames = 84;
-    const double rate = rateForPeriod(s.periodFrames);
-    std::vector<double> wave(static_cast<size_t>(rate * 0.42));
+    const double rate = rateForPeriod(drumPeriodFrames);
     Noise noise(0x5eed0005u);
     Biquad soften = Biquad::lowPass(1800.0, 0.7, rate);
     double phase = 0.0;
-    for (size_t i = 0; i < wave.size(); ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double hz = 46.0 + 80.0 * std::exp(-t / 0.035);
-        phase += twoPi * hz / rate;
+    return oneShot("kick", drumPeriodFrames, 0.42, 128, [&](double t) {
+        phase += twoPi * (46.0 + 80.0 * std::exp(-t / 0.035)) / rate;
         const double body = std::sin(phase) * std::exp(-t / 0.16) * std::min(1.0, t / 0.002);
         const double breath = 0.25 * soften.run(noise.next()) * std::exp(-t / 0.006);
-        wave[i] = body + breath;
-    }
-    finishOneShot(wave, rate);
-    s.volume = 64;
-    s.panning = 128;
-    store(s, wave);
-    return s;
+        return body + breath;
+    });
 }
 
 SynthSample synthSnare() {
     // A clap's three quick bursts and a short room tail of band-passed noise,
     // over a low drum body.
-    SynthSample s;
-    s.name = "snare";
-    s.bits = 8;
-    s.periodFrames = 84;
-    const double rate = rateForPeriod(s.periodFrames);
-    std::vector<double> wave(static_cast<size_t>(rate * 0.34));
+    const double rate = rateForPeriod(drumPeriodFrames);
     Noise noise(0x5eed0006u);
     Biquad band = Biquad::bandPass(1500.0, 0.8, rate);
     Biquad air = Biquad::highPass(4000.0, 0.7, rate);
-    for (size_t i = 0; i < wave.size(); ++i) {
-        const double t = static_cast<double>(i) / rate;
+    return oneShot("snare", drumPeriodFrames, 0.34, 136, [&](double t) {
         const double n = noise.next();
         double bursts = 0.0;
         for (int b = 0; b < 3; ++b) {
@@ -298,35 +282,21 @@ SynthSample synthSnare() {
         const double tail = std::exp(-t / 0.085);
         const double noisy = band.run(n) * (0.9 * bursts + 0.8 * tail) + 0.25 * air.run(n) * tail;
         const double body = 0.5 * std::sin(twoPi * 185.0 * t) * std::exp(-t / 0.045);
-        wave[i] = (noisy + body) * std::min(1.0, t / 0.0008);
-    }
-    finishOneShot(wave, rate);
-    s.volume = 64;
-    s.panning = 136;
-    store(s, wave);
-    return s;
+        return (noisy + body) * std::min(1.0, t / 0.0008);
+    });
 }
 
 SynthSample synthHat() {
-    SynthSample s;
-    s.name = "hat";
-    s.bits = 8;
-    s.periodFrames = 168;
-    const double rate = rateForPeriod(s.periodFrames);
-    std::vector<double> wave(static_cast<size_t>(rate * 0.12));
+    // Twice the drums' rate, so the noise keeps its top octave at C-4.
+    const int periodFrames = 2 * drumPeriodFrames;
+    const double rate = rateForPeriod(periodFrames);
     Noise noise(0x5eed0007u);
     Biquad high = Biquad::highPass(7000.0, 0.8, rate);
     Biquad shimmer = Biquad::bandPass(10500.0, 1.5, rate);
-    for (size_t i = 0; i < wave.size(); ++i) {
-        const double t = static_cast<double>(i) / rate;
+    return oneShot("hat", periodFrames, 0.12, 150, [&](double t) {
         const double n = noise.next();
-        wave[i] = (high.run(n) + 0.6 * shimmer.run(n)) * std::exp(-t / 0.022) * std::min(1.0, t / 0.0005);
-    }
-    finishOneShot(wave, rate);
-    s.volume = 64;
-    s.panning = 150;
-    store(s, wave);
-    return s;
+        return (high.run(n) + 0.6 * shimmer.run(n)) * std::exp(-t / 0.022) * std::min(1.0, t / 0.0005);
+    });
 }
 
 }  // namespace compose
