@@ -1,0 +1,93 @@
+// Parsing the command line.
+#include "app/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace app {
+
+const char* const usageText =
+    "Usage: morrowfade [OPTIONS]\n"
+    "Plays the show. With any option below the settings dialog is skipped;\n"
+    "settings not given are mode 0, windowed, sound on.\n"
+    "  --mode N|WxH          display mode: 0 640x480, 1 800x600, 2 1024x768,\n"
+    "                        3 1152x864, 4 1280x1024\n"
+    "  --windowed            play in a window (the default)\n"
+    "  --fullscreen          switch the display to the mode and cover it\n"
+    "  --sound, --no-sound   play the music or not\n"
+    "  --frame SECONDS -o FILE.png\n"
+    "                        render the one frame at that show time, without a\n"
+    "                        display, and write it as PNG\n"
+    "  --help                this text\n";
+
+namespace {
+
+std::optional<int32_t> parseMode(const char* text) {
+    for (int32_t i = 0; i < modeCount; ++i) {
+        if (std::strcmp(text, modeNames[i]) == 0) return i;
+    }
+    if (std::strlen(text) == 1 && text[0] >= '0' && text[0] < char('0' + modeCount)) return int32_t(text[0] - '0');
+    return std::nullopt;
+}
+
+std::optional<float> parseSeconds(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0.0 || value > 1e6) {
+        return std::nullopt;
+    }
+    return float(value);
+}
+
+}  // namespace
+
+void CommandLine::applyTo(StartupSettings& settings) const {
+    if (modeIndex) settings.modeIndex = *modeIndex;
+    if (fullscreen) settings.fullscreen = *fullscreen;
+    if (soundEnabled) settings.soundEnabled = *soundEnabled;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine result;
+    auto refuse = [&result](std::string why) {
+        result.valid = false;
+        result.error = std::move(why);
+        return result;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (option == "--help" || option == "-h") {
+            result.help = true;
+        } else if (option == "--windowed" || option == "--fullscreen") {
+            result.fullscreen = option == "--fullscreen";
+        } else if (option == "--sound" || option == "--no-sound") {
+            result.soundEnabled = option == "--sound";
+        } else if (option == "--mode") {
+            if (!value) return refuse("--mode needs a mode: 0..4 or one of 640x480 ... 1280x1024");
+            result.modeIndex = parseMode(value);
+            if (!result.modeIndex) return refuse("unknown mode \"" + std::string(value) + "\": use 0..4 or 640x480, 800x600, 1024x768, 1152x864, 1280x1024");
+            ++i;
+        } else if (option == "--frame") {
+            const std::optional<float> seconds = value ? parseSeconds(value) : std::nullopt;
+            if (!seconds) return refuse("--frame needs a show time in seconds, 0 or more");
+            result.frameSnapshot = true;
+            result.frameSeconds = *seconds;
+            ++i;
+        } else if (option == "-o" || option == "--output") {
+            if (!value) return refuse(option + " needs a file name");
+            result.outputPath = value;
+            ++i;
+        } else {
+            return refuse("unknown option \"" + option + "\"");
+        }
+    }
+    if (result.frameSnapshot && result.outputPath.empty()) return refuse("--frame needs -o FILE.png");
+    if (!result.frameSnapshot && !result.outputPath.empty()) return refuse("-o is only for --frame");
+    return result;
+}
+
+}  // namespace app

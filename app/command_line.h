@@ -1,0 +1,35 @@
+// The command line: settings for unattended runs in place of the dialog, and
+// the single-frame snapshot.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/startup_settings.h"
+
+namespace app {
+
+struct CommandLine {
+    bool valid = true;
+    std::string error;        // why the command line was refused
+
+    bool help = false;
+    // Any settings option skips the dialog; the ones not given keep their
+    // initial values.
+    std::optional<int32_t> modeIndex;
+    std::optional<bool> fullscreen;
+    std::optional<bool> soundEnabled;
+
+    bool frameSnapshot = false;
+    float frameSeconds = 0.0f;
+    std::string outputPath;
+
+    bool skipsDialog() const { return modeIndex || fullscreen || soundEnabled || frameSnapshot; }
+    void applyTo(StartupSettings& settings) const;
+};
+
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+extern const char* const usageText;
+
+}  // namespace app

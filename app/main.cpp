@@ -1,0 +1,19 @@
+// The entry point: the command line decides between the show and a snapshot.
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+    const app::CommandLine options = app::parseCommandLine(argc, argv);
+    if (!options.valid) {
+        std::fprintf(stderr, "morrowfade: %s\n%s", options.error.c_str(), app::usageText);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::usageText, stdout);
+        return 0;
+    }
+    if (options.frameSnapshot) return app::runFrameSnapshot(options);
+    return app::runShow(options);
+}

@@ -1,0 +1,175 @@
+// The main thread from start to end: settings, companion font, window, Renderer,
+// music, then the polling message loop that renders whenever the queue is empty.
+#include "app/startup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/startup_settings.h"
+#include "app/system_message.h"
+#include "music/audio_output.h"
+#include "platform/dialog.h"
+#include "platform/gl.h"
+#include "platform/memory.h"
+#include "platform/message_box.h"
+#include "platform/png_file.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "visuals/timeline.h"
+
+namespace app {
+namespace {
+
+// False when the viewer dismissed the dialog. A dialog that cannot be created
+// leaves the initial settings in force.
+bool chooseSettings(const CommandLine& options) {
+    if (options.skipsDialog()) {
+        options.applyTo(startupSettings);
+        return true;
+    }
+    platform::SettingsChoices choices{startupSettings.modeIndex, startupSettings.fullscreen,
+                                      startupSettings.soundEnabled};
+    const int result = platform::runSettingsDialog(modeNames, modeCount, choices);
+    if (result == platform::dialogDismissed) return false;
+    if (result == platform::dialogAccepted) {
+        startupSettings.modeIndex = choices.modeIndex;
+        startupSettings.fullscreen = choices.fullscreen;
+        startupSettings.soundEnabled = choices.soundEnabled;
+    }
+    return true;
+}
+
+// Without the face the slides fall back to whatever the system substitutes, so
+// the show goes on after the message.
+void registerCompanionFont() {
+    if (platform::addFontResource("CYRN____.TTF") != 0) {
+        platform::broadcastFontChange();
+    } else {
+        showSystemMessage("font error");
+    }
+}
+
+// Allocates the Renderer, makes its context and content, and gives it the
+// mode's size. The results of init are not consulted: without a context the
+// frames draw nothing, but the show time, the music and the end run on time.
+// Returns false only when there is no memory for the Renderer itself.
+bool createRenderer() {
+    void* block = platform::shellAlloc(sizeof(visuals::Renderer));
+    renderer = block ? new (block) visuals::Renderer() : nullptr;
+    if (!renderer) return false;
+    renderer->init(mainWindow);
+    // The size messages of window creation found no Renderer; this is its first size.
+    renderer->setSize(modeWidths[startupSettings.modeIndex], modeHeights[startupSettings.modeIndex]);
+    return true;
+}
+
+void destroyRenderer() {
+    if (!renderer) return;
+    renderer->releaseContext();
+    renderer->~Renderer();
+    platform::shellFree(renderer);
+    renderer = nullptr;
+}
+
+// The loop, the teardown and the rest of the show assume a Renderer, and a
+// block of a few hundred bytes that cannot be had leaves nothing sensible to
+// run: say so and end as a failure.
+[[noreturn]] void endForWantOfMemory() {
+    showSystemMessage("not enough memory to start the show");
+    platform::exitProcess(1);
+}
+
+}  // namespace
+
+int runShow(const CommandLine& options) {
+    if (!platform::openDisplay(platform::DisplayTarget::screen)) {
+        std::fprintf(stderr,
+                     "morrowfade: no display to play the show on (%s); "
+                     "to render one frame without a display: morrowfade --frame SECONDS -o FILE.png\n",
+                     platform::displayError());
+        return 2;
+    }
+    if (!chooseSettings(options)) return 0;
+    registerCompanionFont();
+    // A window that cannot be made ends the show through the quit request,
+    // which the loop removes before it ever renders a frame.
+    if (!createMainWindow()) platform::postQuitMessage(0);
+    if (!createRenderer()) endForWantOfMemory();
+    if (startupSettings.soundEnabled) music::startMusic();
+    // Loading the song is not part of the show: the clock starts after it.
+    renderer->clock.restart();
+
+    // Messages come first: a frame is rendered only on a pass that finds the
+    // queue empty, and a pass handles exactly one message.
+    platform::WindowMessage message;
+    bool ended = false;
+    while (!ended) {
+        if (platform::peekMessage(message)) {
+            if (message.kind == platform::MessageKind::quit) {
+                ended = true;
+            } else {
+                platform::dispatchMessage(message);
+            }
+        } else {
+            renderer->renderFrame();
+        }
+    }
+
+    // The window, the font and a song still playing go with the process.
+    destroyRenderer();
+    platform::exitProcess(0);
+}
+
+int runFrameSnapshot(const CommandLine& options) {
+    platform::sendMessagesToStandardError(true);
+    if (!platform::openDisplay(platform::DisplayTarget::offscreen)) {
+        std::fprintf(stderr, "morrowfade: cannot render offscreen: %s\n", platform::displayError());
+        return 1;
+    }
+    // A snapshot is a silent windowed frame whatever else was asked for.
+    options.applyTo(startupSettings);
+    startupSettings.fullscreen = false;
+    startupSettings.soundEnabled = false;
+    registerCompanionFont();
+    if (!createMainWindow()) {
+        std::fprintf(stderr, "morrowfade: cannot create the offscreen window\n");
+        return 1;
+    }
+    if (!createRenderer()) endForWantOfMemory();
+    if (!renderer->hglrc) {
+        std::fprintf(stderr, "morrowfade: no OpenGL context for the offscreen window\n");
+        destroyRenderer();
+        return 1;
+    }
+
+    // The random generator stands as initialisation left it, so the streaks
+    // are the same in every snapshot of one build.
+    visuals::showTime = options.frameSeconds;
+    renderer->drawFrame(visuals::showTime);
+    glFinish();
+
+    const int32_t width = renderer->width;
+    const int32_t height = renderer->height;
+    const size_t rowBytes = size_t(width) * 3;
+    std::vector<uint8_t> bottomUp(rowBytes * size_t(height));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    for (int32_t y = 0; y < height; ++y) {
+        std::copy_n(bottomUp.data() + size_t(height - 1 - y) * rowBytes, rowBytes, topDown.data() + size_t(y) * rowBytes);
+    }
+    destroyRenderer();
+
+    if (!platform::writePngFile(options.outputPath.c_str(), width, height, topDown.data())) {
+        std::fprintf(stderr, "morrowfade: cannot write %s\n", options.outputPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app

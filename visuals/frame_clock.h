@@ -1,0 +1,24 @@
+// The show's stopwatch over the performance counter: seconds since the last
+// restart, for advancing the show time frame by frame.
+#pragma once
+
+#include <cstdint>
+
+namespace visuals {
+
+struct FrameClock {
+    int64_t start = 0;            // counter value at the last restart
+    float scaledFrequency = 0.0f; // counts per second / 256; 0 without a counter
+
+    FrameClock();
+    void restart();
+    double elapsedSeconds() const;
+
+    // The frequency's bits 8 to 39 as a signed 32-bit number, as a float.
+    static float scaleFrequency(int64_t countsPerSecond);
+    // Seconds between two counter readings, from their low 32 bits only: a span
+    // of 2^32 counts or more loses whole multiples of 2^32.
+    static double secondsBetween(int64_t startCount, int64_t nowCount, float scaledFrequency);
+};
+
+}  // namespace visuals

@@ -1,0 +1,121 @@
+// The Renderer's context, fixed GL state and drawing helpers. The frame itself
+// is in timeline.cpp.
+#include "visuals/renderer.h"
+
+#include "platform/gl.h"
+#include "platform/gl_context.h"
+#include "visuals/background.h"
+#include "visuals/sprites.h"
+#include "visuals/text_slides.h"
+
+namespace visuals {
+
+bool Renderer::init(platform::Window* window) {
+    hwnd = window;
+    platform::PixelFormatDescriptor descriptor;
+    descriptor.drawToWindow = true;
+    descriptor.supportOpenGl = true;
+    descriptor.doubleBuffer = true;
+    descriptor.rgba = true;
+    descriptor.colorBits = 32;
+    descriptor.depthBits = 24;
+
+    hdc = platform::getDeviceContext(hwnd);
+    if (!hdc) return false;
+    const int32_t format = platform::choosePixelFormat(hdc, descriptor);
+    if (format == 0) return false;
+    if (!platform::setPixelFormat(hdc, format, descriptor)) return false;
+    hglrc = platform::createGlContext(hdc);
+    if (!hglrc) return false;
+    if (!platform::makeCurrent(hdc, hglrc)) return false;
+
+    glClearColor(0.17f, 0.16f, 0.18f, 1.0f);
+    // GL 1.2's name for the token: Windows' gl.h stops at 1.1.
+    constexpr GLenum lightModelColorControl = 0x81F8;
+    constexpr GLint separateSpecularColor = 0x81FA;
+    glLightModeli(lightModelColorControl, separateSpecularColor);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glHint(GL_FOG_HINT, GL_NICEST);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    // The texture environment stays GL_MODULATE: every fade of the show is the
+    // alpha of the current colour scaling a textured quad.
+
+    // The content, in this order. Nothing before the sprite set-up draws from
+    // the random generator, so the sprites are laid out the same on every run.
+    loadBackgroundTexture(&backgroundTexture);
+    createGlowTexture(&glowTexture);
+    createTextSlides(*this);
+    setUpSprites();
+    return true;
+}
+
+void Renderer::setSize(int32_t newWidth, int32_t newHeight) {
+    width = newWidth;
+    height = newHeight;
+}
+
+void Renderer::releaseContext() {
+    platform::deleteGlContext(hglrc);
+    platform::releaseDeviceContext(hwnd, hdc);
+}
+
+void Renderer::orthoPixels() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Renderer::orthoUnit() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Renderer::drawFullscreenQuad() {
+    // Whatever projection the previous drawing left behind, this covers the
+    // viewport in pixels.
+    orthoPixels();
+    // t starts at 0.25: of a 1024 x 1024 texture only the top 768 rows, a 4:3
+    // picture, reach the screen.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.25f);
+    glVertex2i(0, 0);
+    glTexCoord2f(1.0f, 0.25f);
+    glVertex2i(width, 0);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(width, height);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(0, height);
+    glEnd();
+}
+
+void Renderer::drawUnitQuad() {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-0.5f, -0.5f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(0.5f, -0.5f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(0.5f, 0.5f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-0.5f, 0.5f);
+    glEnd();
+}
+
+void Renderer::drawBackground() {
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+    drawFullscreenQuad();
+}
+
+}  // namespace visuals

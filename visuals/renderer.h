@@ -1,0 +1,59 @@
+// The Renderer, the one object of the visual side: the GL context on the show
+// window, the names of every texture, the viewport size and the show's clock.
+#pragma once
+
+#include <cstdint>
+
+#include "visuals/frame_clock.h"
+
+namespace platform {
+struct Window;
+struct DeviceContext;
+struct GlContext;
+}  // namespace platform
+
+namespace visuals {
+
+struct Renderer {
+    platform::Window* hwnd = nullptr;
+    platform::DeviceContext* hdc = nullptr;
+    platform::GlContext* hglrc = nullptr;
+    uint32_t creditsSlide = 0;
+    uint32_t presentsSlide = 0;
+    uint32_t titleSlide = 0;
+    uint32_t closingSlide = 0;
+    uint32_t backgroundTexture = 0;
+    uint32_t glowTexture = 0;
+    uint32_t poemSlides[5] = {};
+    int32_t width = 0;
+    int32_t height = 0;
+    FrameClock clock;
+
+    // Creates the context on the window, makes it current on this thread, sets
+    // the fixed GL state and builds every texture. False when no context could
+    // be made current; nothing acquired on the way is given back.
+    bool init(platform::Window* window);
+    // The viewport follows at the next frame.
+    void setSize(int32_t newWidth, int32_t newHeight);
+    void releaseContext();
+
+    // One unit per pixel, origin at the lower-left corner.
+    void orthoPixels();
+    // -1..1 on both axes, whatever the viewport's size.
+    void orthoUnit();
+    void drawFullscreenQuad();
+    void drawUnitQuad();
+    void drawBackground();
+
+    // One frame of the show: advance the show time, draw, present.
+    void renderFrame();
+    // The drawing of one frame at show time t, without advancing the clock or
+    // presenting; also how a single frame is rendered for a snapshot.
+    void drawFrame(float t);
+
+private:
+    void drawSchedule(float t);
+    void drawStreaks();
+};
+
+}  // namespace visuals
