@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
     const app::CommandLine options = app::parseCommandLine(argc, argv);
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
         std::fputs(app::usageText, stdout);
         return 0;
     }
-    if (options.frameSnapshot) return app::runFrameSnapshot(options);
+    // Like the show, a snapshot ends the process at once: the GL and font
+    // libraries keep what they loaded until the process is gone.
+    if (options.frameSnapshot) platform::exitProcess(uint32_t(app::runFrameSnapshot(options)));
     return app::runShow(options);
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and plays the show.
+# Installs what is missing, builds, and plays the show (options are passed on:
+# try --help). Without a display the program says so and exits with 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-echo "The show itself is not built yet: only the music player's foundation exists so far."
-echo "Try: build/bin/xmtool info <module.xm>"
+# The show looks for its companion files in the working directory.
+cd build/bin
+exec ./morrowfade "$@"

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev
-  libsdl2-dev libasound2-dev libfreetype-dev libfontconfig-dev libgtk-3-dev
+  libsdl2-dev libasound2-dev libfreetype-dev libfontconfig-dev libgtk-3-dev libx11-dev libgl-dev libegl1 libgl1-mesa-dri
   mingw-w64
   xvfb xdotool x11-utils imagemagick
   python3 python3-fonttools fonts-yanone-kaffeesatz fonts-dejavu-core

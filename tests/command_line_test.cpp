@@ -1,0 +1,92 @@
+// The command line: settings that stand in for the dialog, the snapshot, and
+// what is refused.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using app::CommandLine;
+
+CommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "morrowfade");
+    return app::parseCommandLine(int(args.size()), args.data());
+}
+
+TEST(CommandLineTest, SettingsOptions) {
+    const struct {
+        std::vector<const char*> args;
+        int32_t modeIndex;
+        bool fullscreen;
+        bool soundEnabled;
+    } cases[] = {
+        {{"--mode", "2"}, 2, false, true},
+        {{"--mode", "1152x864"}, 3, false, true},
+        {{"--mode", "4", "--fullscreen", "--no-sound"}, 4, true, false},
+        {{"--fullscreen", "--windowed"}, 0, false, true},  // the last one given wins
+        {{"--no-sound", "--sound"}, 0, false, true},
+        {{"--no-sound"}, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse(c.args);
+        ASSERT_TRUE(line.valid) << line.error;
+        EXPECT_TRUE(line.skipsDialog());
+        app::StartupSettings settings;
+        line.applyTo(settings);
+        EXPECT_EQ(settings.modeIndex, c.modeIndex) << c.args[0];
+        EXPECT_EQ(settings.fullscreen, c.fullscreen) << c.args[0];
+        EXPECT_EQ(settings.soundEnabled, c.soundEnabled) << c.args[0];
+    }
+}
+
+TEST(CommandLineTest, NoOptionsKeepsTheDialog) {
+    const CommandLine line = parse({});
+    EXPECT_TRUE(line.valid);
+    EXPECT_FALSE(line.skipsDialog());
+    EXPECT_FALSE(line.help);
+    EXPECT_FALSE(line.frameSnapshot);
+}
+
+TEST(CommandLineTest, FrameSnapshot) {
+    const CommandLine line = parse({"--frame", "5.25", "-o", "out.png", "--mode", "1"});
+    ASSERT_TRUE(line.valid) << line.error;
+    EXPECT_TRUE(line.frameSnapshot);
+    EXPECT_EQ(line.frameSeconds, 5.25f);
+    EXPECT_EQ(line.outputPath, "out.png");
+    EXPECT_TRUE(line.skipsDialog());
+}
+
+TEST(CommandLineTest, RefusedWithAReason) {
+    const std::vector<const char*> refused[] = {
+        {"--mode"},
+        {"--mode", "5"},
+        {"--mode", "-1"},
+        {"--mode", "800x601"},
+        {"--mode", "01"},
+        {"--frame", "5"},              // no output file
+        {"--frame", "-1", "-o", "x.png"},
+        {"--frame", "nan", "-o", "x.png"},
+        {"--frame", "5s", "-o", "x.png"},
+        {"--frame"},
+        {"-o", "x.png"},               // an output without a frame
+        {"-o"},
+        {"--full-screen"},
+        {"show"},
+    };
+    for (const auto& args : refused) {
+        const CommandLine line = parse(args);
+        EXPECT_FALSE(line.valid) << args[0];
+        EXPECT_FALSE(line.error.empty()) << args[0];
+    }
+}
+
+TEST(CommandLineTest, HelpListsEveryOption) {
+    EXPECT_TRUE(parse({"--help"}).help);
+    for (const char* option : {"--mode", "--windowed", "--fullscreen", "--sound", "--no-sound", "--frame", "--help"}) {
+        EXPECT_NE(std::string(app::usageText).find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace

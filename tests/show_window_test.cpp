@@ -1,0 +1,243 @@
+// The show in a real window on an X server of its own (Xvfb): the window opens
+// at the mode's size, Escape and the close box end the program with 0, the show
+// ends by itself after 94 s, and the viewport follows a resize.
+// gtest comes first: Xlib's macros (None, Bool, Status) break its headers.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+#include <thread>
+
+#include "tests/support/child_process.h"
+
+namespace {
+
+using testsupport::ChildOptions;
+using testsupport::ChildProcess;
+
+// One Xvfb for the test program, on a display number it picks itself.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name = ":" + number;
+    }
+    ~XServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string name;
+
+private:
+    pid_t pid = -1;
+};
+
+XServer* server = nullptr;
+
+class ShowWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new XServer;
+        // A window that vanishes under a request must fail the test, not end it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(server->name.empty()) << "Xvfb did not start";
+        display = XOpenDisplay(server->name.c_str());
+        ASSERT_NE(display, nullptr);
+        testsupport::prepareShowDirectory(dir.path(), MORROWFADE_EXE);
+    }
+    void TearDown() override {
+        show.reset();
+        if (display) XCloseDisplay(display);
+    }
+
+    void start(std::vector<std::string> args, std::string clockRate = "") {
+        ChildOptions options;
+        options.args = {MORROWFADE_EXE};
+        options.args.insert(options.args.end(), args.begin(), args.end());
+        options.workingDirectory = dir.path();
+        options.environment = {"DISPLAY=" + server->name, "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY="};
+        if (!clockRate.empty()) options.environment.push_back("MORROWFADE_TEST_CLOCK_RATE=" + clockRate);
+        show = std::make_unique<ChildProcess>(options);
+    }
+
+    // The top-level window titled "demo", once it is mapped.
+    Window findShowWindow(double timeoutSeconds = 30) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        while (std::chrono::steady_clock::now() < deadline && show->running()) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            Window found = 0;
+            if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+                for (unsigned i = 0; i < count && !found; ++i) {
+                    char* title = nullptr;
+                    XWindowAttributes attributes;
+                    if (XFetchName(display, children[i], &title) && title) {
+                        if (std::strcmp(title, "demo") == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
+                            attributes.map_state == IsViewable) {
+                            found = children[i];
+                        }
+                        XFree(title);
+                    }
+                }
+                if (children) XFree(children);
+            }
+            if (found) return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return 0;
+    }
+
+    // A key press and release sent to the window, as a keyboard would.
+    void pressKey(Window window, KeySym key) {
+        XEvent event{};
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display, key);
+        event.xkey.type = KeyPress;
+        XSendEvent(display, window, True, KeyPressMask, &event);
+        event.xkey.type = KeyRelease;
+        XSendEvent(display, window, True, KeyReleaseMask, &event);
+        XFlush(display);
+    }
+
+    // What the close box sends: the window manager's polite delete request.
+    void closeWindow(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
+    // Pixels of a rectangle of the window as 0xRRGGBB; empty when it cannot be read.
+    std::vector<unsigned long> grab(Window window, int x, int y, int width, int height) {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(display, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        for (int j = 0; j < height; ++j) {
+            for (int i = 0; i < width; ++i) pixels.push_back(XGetPixel(image, i, j) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    Display* display = nullptr;
+    testsupport::TemporaryDirectory dir;
+    std::unique_ptr<ChildProcess> show;
+};
+
+TEST_F(ShowWindowTest, OpensAtTheModeSizeInTheTopLeftCornerAndQuitsOnEscape) {
+    start({"--mode", "1", "--no-sound"});
+    const Window window = findShowWindow();
+    ASSERT_NE(window, 0u) << show->standardError();
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 800);
+    EXPECT_EQ(attributes.height, 600);
+    int x = -1, y = -1;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+
+    ASSERT_TRUE(show->running()) << show->standardError();
+    pressKey(window, XK_space);  // other keys are swallowed
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(show->running());
+    pressKey(window, XK_Escape);
+    EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
+}
+
+TEST_F(ShowWindowTest, QuitsOnTheCloseBox) {
+    start({"--no-sound"});
+    const Window window = findShowWindow();
+    ASSERT_NE(window, 0u) << show->standardError();
+    closeWindow(window);
+    EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
+}
+
+TEST_F(ShowWindowTest, EndsByItselfAfter94Seconds) {
+    // The show's clock runs 25 times as fast: 94 s of show in under 4 s.
+    start({"--no-sound"}, "25");
+    ASSERT_NE(findShowWindow(), 0u) << show->standardError();
+    EXPECT_EQ(show->waitForExit(60), 0) << show->standardError();
+}
+
+TEST_F(ShowWindowTest, ViewportFollowsAResize) {
+    start({"--mode", "0", "--no-sound"});
+    const Window window = findShowWindow();
+    ASSERT_NE(window, 0u) << show->standardError();
+    XResizeWindow(display, window, 800, 600);
+    XSync(display, False);
+
+    // The strip along the top lies outside the old 640 x 480 viewport, which sat
+    // bottom-left. The frame clears the whole drawable whatever the viewport, so
+    // with a stale viewport the strip keeps the bare clear colour; once the
+    // viewport follows, the show draws there too (streaks, slides, picture).
+    // Black would mean the drawable itself did not grow.
+    constexpr unsigned long clearColour = 0x2B292E;  // (0.17, 0.16, 0.18) in 8 bits
+    bool drawnInto = false;
+    size_t black = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!drawnInto && std::chrono::steady_clock::now() < deadline && show->running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<unsigned long> strip = grab(window, 0, 0, 800, 100);
+        if (strip.empty()) continue;
+        size_t drawn = 0;
+        black = 0;
+        for (unsigned long pixel : strip) {
+            black += pixel == 0;
+            drawn += pixel != 0 && pixel != clearColour;
+        }
+        drawnInto = drawn >= 50 && black == 0;
+    }
+    EXPECT_TRUE(drawnInto) << "nothing was drawn outside the old viewport (" << black << " black pixels)";
+    pressKey(window, XK_Escape);
+    EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
+}
+
+}  // namespace
