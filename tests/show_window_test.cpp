@@ -4,70 +4,32 @@
 // gtest comes first: Xlib's macros (None, Bool, Status) break its headers.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
 using testsupport::ChildOptions;
 using testsupport::ChildProcess;
 
-// One Xvfb for the test program, on a display number it picks itself.
-class XServer {
-public:
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) name = ":" + number;
-    }
-    ~XServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string name;
-
-private:
-    pid_t pid = -1;
-};
-
-XServer* server = nullptr;
+testsupport::XServer* server = nullptr;
 
 class ShowWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server = new XServer;
+        server = new testsupport::XServer;
+        server->start();
         // A window that vanishes under a request must fail the test, not end it.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
@@ -77,8 +39,8 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_FALSE(server->name.empty()) << "Xvfb did not start";
-        display = XOpenDisplay(server->name.c_str());
+        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        display = XOpenDisplay(server->name().c_str());
         ASSERT_NE(display, nullptr);
         testsupport::prepareShowDirectory(dir.path(), MORROWFADE_EXE);
     }
@@ -92,7 +54,7 @@ protected:
         options.args = {MORROWFADE_EXE};
         options.args.insert(options.args.end(), args.begin(), args.end());
         options.workingDirectory = dir.path();
-        options.environment = {"DISPLAY=" + server->name, "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY="};
+        options.environment = {"DISPLAY=" + server->name(), "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY="};
         if (!clockRate.empty()) options.environment.push_back("MORROWFADE_TEST_CLOCK_RATE=" + clockRate);
         show = std::make_unique<ChildProcess>(options);
     }
@@ -140,19 +102,6 @@ protected:
         XFlush(display);
     }
 
-    // What the close box sends: the window manager's polite delete request.
-    void closeWindow(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
-
     // Pixels of a rectangle of the window as 0xRRGGBB; empty when it cannot be read.
     std::vector<unsigned long> grab(Window window, int x, int y, int width, int height) {
         std::vector<unsigned long> pixels;
@@ -196,7 +145,7 @@ TEST_F(ShowWindowTest, QuitsOnTheCloseBox) {
     start({"--no-sound"});
     const Window window = findShowWindow();
     ASSERT_NE(window, 0u) << show->standardError();
-    closeWindow(window);
+    testsupport::sendCloseRequest(server->name(), window);
     EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
 }
 
