@@ -2,8 +2,9 @@
 // grids and echoes, expanded into pattern cells row by row.
 #include "tools/compose/score.h"
 
+#include "tools/xmwriter/xm_writer.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -12,7 +13,7 @@ namespace compose {
 namespace {
 
 constexpr int rowsPerBar = 32;
-constexpr uint8_t noteCellKeyOff = 97;  // what the file stores; the loader turns it into its own code
+constexpr uint8_t noteCellKeyOff = xmwriter::xmKeyOff;  // as the file stores it
 
 enum class Mode { mono, chord, ring };
 
@@ -40,7 +41,6 @@ struct Event {  // one note, key-off or volume change written by a track
 struct Echo {
     std::string name, source;
     int channel = 0, delayRows = 0, percent = 100;
-    int line = 0;
 };
 
 class Expander {
@@ -152,7 +152,6 @@ private:
         if (w.size() < 2) return fail("echo without a name");
         Echo e;
         e.name = w[1];
-        e.line = line_;
         bool haveChannel = false;
         for (size_t i = 2; i < w.size(); ++i) {
             std::string key, value;

@@ -27,7 +27,8 @@ struct Arrangement {
 //   echo NAME of=TRACK channel=C delay=ROWS volume=PERCENT
 //   pattern              starts the next pattern (numbered from 0 in order)
 //   NAME TOKEN...        notes for a track in the current pattern; a track's
-//                        lines in one pattern follow on from each other
+//                        lines in one pattern follow on from each other and
+//                        fill it exactly; a track with no line adds nothing
 // Tokens, each optionally followed by /ROWS (the length, kept until changed):
 //   D4 F#3 Bb5           a note (C-0..B-7), optionally @VOL (0..64 of the track's
 //                        volume, kept until changed, like the length)
