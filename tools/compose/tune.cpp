@@ -91,7 +91,7 @@ snare   %4:..x...x...x...x.
 hat     %2:5.3.4.3.5.3.4.3.5.3.4.3.5.3.4.3.
 keys    F4/8 C5/8 A4/8 C5/8 | E4/8 C5/8 A4/8 C5/8
 lead    C5/8 F5/8 A5/16 | G5/8 E5/8 C5/16
-counter ./16 A4@40/8 G4/8 | E4/16 A4/8 B4/8
+counter ./16 A4@40/8 G4/8 | E4/16 A4/8 G4/8
 
 pattern  # 9, 46.5 s: Bb | C
 pad     [D3 Bb3 D4 F4]/32 [C3 G3 C4 E4]/32
@@ -121,7 +121,7 @@ snare   %4:..x...x...x..oxo
 hat     %2:5.3.4.3.5.3.4.3.5.3.4.3.5.3.4.3.
 keys    F4/8 D5/8 A4/8 D5/8 | E4/8 C#5/8 A4/8 C#5/8
 lead    F5/12 E5/4 D5/8 A4/8 | C#5/16 E5/8 A4/8
-counter ./16 A4/8 F4/8 | E4/16 A4/16
+counter D4/16 A4/8 F4/8 | E4/16 A4/16
 
 pattern  # 12, 61.9 s: outro, the snare drops out. Dm | Bb
 pad     [D3 A3 D4 F4]@44/32 [D3 Bb3 D4 F4]/32
@@ -130,6 +130,7 @@ kick    %16:o.o.
 hat     %4:4.3.4.3.4.3.4.3.
 keys    D4@28/8 A4/8 F4/8 A4/8 | Bb3/8 F4/8 D4/8 F4/8
 lead    A4@40/8 D5/8 E5/4 F5/4 ./8 | D5/24 ./8
+counter ^/64
 
 pattern  # 13, 67.1 s: Gm | A, only the hat is left
 pad     [D3 G3 Bb3 D4]@40/32 [E3 A3 C#4 E4]/32
