@@ -3,8 +3,14 @@
 #include "music/song.h"
 #include "music/xm_loader.h"
 #include "platform/resources.h"
+#include "tools/compose/tune.h"
+#include "tools/compose/tune_module.h"
+#include "tools/xmwriter/xm_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +82,18 @@ TEST_F(EmbeddedTune, HasSevenEnvelopedInstrumentsOfOneSampleOfEachKind) {
         oneShot8 |= !wide && s.loopType == loopNone;
     }
     EXPECT_TRUE(forward16 && forward8 && pingPong8 && oneShot8);
+}
+
+// The build embeds what the composer writes; the same source must give the
+// same bytes, and the score must expand without a mistake.
+TEST(TuneBytes, TheEmbeddedModuleIsWhatTheComposerWritesNow) {
+    compose::Tune tune;
+    std::string error;
+    ASSERT_TRUE(compose::composeTune(tune, error)) << error;
+    const std::vector<uint8_t> written = xmwriter::writeXm(compose::tuneModule(tune));
+    const platform::ResourceBytes embedded = platform::findResource(moduleResourceId);
+    ASSERT_NE(embedded.data, nullptr);
+    EXPECT_EQ(written, std::vector<uint8_t>(embedded.data, embedded.data + embedded.size));
 }
 
 }  // namespace
