@@ -96,11 +96,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     music::deriveOutputSizes();
-    for (int i = 0; i < music::voiceCount; ++i) {
-        music::voices[i] = music::Voice{};
-        music::voices[i].index = i;
-        music::voices[i].stepWhole = 1;
-    }
+    music::resetVoicePool();
     music::prepareSequencer(*song);
     const int totalTicks = 6 * rowsPerSegment * static_cast<int>(std::size(segments));
     std::vector<int16_t> out;

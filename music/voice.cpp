@@ -13,6 +13,14 @@ namespace music {
 
 Voice voices[voiceCount];
 
+void resetVoicePool() {
+    for (int32_t slot = 0; slot < voiceCount; ++slot) {
+        voices[slot] = Voice{};
+        voices[slot].index = slot;
+        voices[slot].stepWhole = 1;
+    }
+}
+
 namespace {
 
 int32_t partnerSlot(int32_t slot) { return slot < channelSlots ? slot + channelSlots : slot - channelSlots; }

@@ -39,6 +39,10 @@ inline constexpr int channelSlots = 32;
 
 extern Voice voices[voiceCount];
 
+// Every slot idle, holding its own index, at step 1.0: the pool as a start of
+// playback leaves it.
+void resetVoicePool();
+
 // Carries the channel's flagged changes over to its voice: note start (with the
 // hand-off of a sounding voice to the partner slot), volume, panning, step.
 // The sample is the one a note start begins; never null.

@@ -85,11 +85,7 @@ SongPtr buildSong(const TestModule& module) {
 }
 
 Player::Player(const TestModule& module) : song_(buildSong(module)) {
-    for (int i = 0; i < voiceCount; ++i) {
-        voices[i] = Voice{};
-        voices[i].index = i;
-        voices[i].stepWhole = 1;
-    }
+    resetVoicePool();
     prepareSequencer(*song_);
 }
 

@@ -34,11 +34,7 @@ TEST(VoiceUpdate, VolumeFormula) {
 class VoiceUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 0; i < voiceCount; ++i) {
-            voices[i] = Voice{};
-            voices[i].index = i;
-            voices[i].stepWhole = 1;
-        }
+        resetVoicePool();
         song.globalVolume = 64;
         song.flags = linearFrequencyTable;
         ch = Channel{};

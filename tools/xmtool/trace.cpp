@@ -42,13 +42,8 @@ std::string flagNames(uint8_t flags) {
 }  // namespace
 
 void printTrace(music::Song& song, int rows) {
-    // The state the start of playback leaves, without an output device: every
-    // voice idle on its own slot at step 1.0.
-    for (int i = 0; i < music::voiceCount; ++i) {
-        music::voices[i] = music::Voice{};
-        music::voices[i].index = i;
-        music::voices[i].stepWhole = 1;
-    }
+    // The start of playback, without an output device.
+    music::resetVoicePool();
     music::prepareSequencer(song);
     const int channels = song.channelCount < music::channelCapacity ? song.channelCount : music::channelCapacity;
     Shown previous[music::channelCapacity];
