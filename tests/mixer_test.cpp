@@ -48,11 +48,15 @@ Sample makeSample(std::initializer_list<int16_t> frames, uint8_t loopType = musi
 
 Sample constantSample(int16_t value, uint32_t length, uint8_t loopType, uint32_t loopStart,
                       uint32_t loopLength) {
-    Sample sample = makeSample({}, loopType, loopStart, loopLength);
+    Sample sample;
     sample.length = length;
-    if (loopType == music::loopNone) sample.loopLength = length;
+    sample.loopType = loopType;
+    sample.loopStart = loopStart;
+    sample.loopLength = loopType == music::loopNone ? length : loopLength;
     sample.data.reset(new int16_t[length + music::sampleSlackFrames]());
-    for (uint32_t i = 0; i <= loopStart + loopLength; ++i) sample.data[i] = value;
+    // Through the guard frame of a loop; a one-shot's guard stays 0.
+    const uint32_t filled = loopType == music::loopNone ? length : loopStart + loopLength + 1;
+    for (uint32_t i = 0; i < filled; ++i) sample.data[i] = value;
     return sample;
 }
 
