@@ -36,11 +36,13 @@ void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }  // namespace
 
 bool renderSong(music::Song* song, uint32_t frames, std::vector<int16_t>& pcm, Progress progress,
-                void* context) {
+                void* context, int32_t ringMilliseconds) {
     pcm.assign(size_t(frames) * 2, 0);
     if (song == nullptr) return false;
     Capture into{pcm.data(), frames * 4};
 
+    const int32_t showBufferMilliseconds = music::bufferMilliseconds;
+    music::bufferMilliseconds = ringMilliseconds / 2;
     // One block short of the ring: the block under the cursor is the one the
     // feeder has not refilled yet.
     music::deriveOutputSizes();
@@ -61,6 +63,7 @@ bool renderSong(music::Song* song, uint32_t frames, std::vector<int16_t>& pcm, P
     }
     music::stopPlayback(song);
     music::setAudioDevice(nullptr);
+    music::bufferMilliseconds = showBufferMilliseconds;
     if (started && progress != nullptr) progress(frames, frames, context);
     return started;
 }
