@@ -49,27 +49,42 @@ void storePosition(Voice& voice, uint64_t position) {
     voice.positionFraction = uint32_t(position);
 }
 
+// The interpolated frames come as integers scaled by 2^31; the gains carry the
+// inverse scale.
+constexpr double frameScale = 0x1p-31;
+
 struct Gains {
     double left;
     double right;
 };
 
-// One output frame: linear interpolation between frames i and i + 1 in double
-// precision (exact, since the weight has 31 bits and the difference 17), scaled
-// into both sides. The fraction's lowest bit is dropped so the weight is a
-// non-negative 31-bit number.
-inline void mixFrame(float* out, const int16_t* data, uint64_t position, const Gains& gains) {
+// The interpolated frame scaled by 2^31, as an exact integer: frame i plus the
+// weight (the fraction with its lowest bit dropped, 31 bits) times the
+// difference to frame i + 1 (17 bits). The value needs at most 48 bits, so it is
+// exactly the double-precision v = data[i] + w (data[i + 1] - data[i]) that the
+// output is defined by, times 2^31, computed without three conversions.
+inline int64_t scaledFrame(const int16_t* data, uint64_t position) {
     const uint32_t i = uint32_t(position >> 32);
-    const double weight = double(uint32_t(position) >> 1) * 0x1p-31;
-    const double first = data[i];
-    const double value = first + weight * (double(data[i + 1]) - first);
-    out[0] = float(double(out[0]) + value * gains.left);
-    out[1] = float(double(out[1]) + value * gains.right);
+    const int64_t weight = int64_t(uint32_t(position) >> 1);
+    const int64_t first = data[i];
+    return (first << 31) + weight * (int64_t(data[i + 1]) - first);
+}
+
+// One output frame into both sides. The gains come pre-multiplied by 2^-31:
+// scaling by a power of two commutes with rounding, so scaled x scaled gives
+// the same product bits as v x gain.
+inline void mixFrame(float* out, const int16_t* data, uint64_t position, const Gains& scaled) {
+    const double value = double(scaledFrame(data, position));
+    out[0] = float(double(out[0]) + value * scaled.left);
+    out[1] = float(double(out[1]) + value * scaled.right);
 }
 
 // Mixes n frames. `step` is already negated (modulo 2^64) for a backward run.
 // With a ramp the gains grow after every frame and come back as the factors of
 // the frame after the last one mixed.
+// Mixes n frames. `step` is already negated (modulo 2^64) for a backward run.
+// The gains are scaled by 2^-31 (see mixFrame); with a ramp they grow after every
+// frame and come back as the factors of the frame after the last one mixed.
 template <bool ramped>
 uint64_t mixRun(float* out, int32_t n, const int16_t* data, uint64_t position, uint64_t step,
                 Gains& gains, const Gains& increments) {
@@ -210,15 +225,17 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
         float* runOut = out;
         int32_t runFrames = n;
         if (rampLength > 0) {
-            Gains gains{rampStartFactor(voice.currentLeft), rampStartFactor(voice.currentRight)};
-            const Gains increments{voice.rampStepLeft, voice.rampStepRight};
+            Gains gains{rampStartFactor(voice.currentLeft) * frameScale,
+                        rampStartFactor(voice.currentRight) * frameScale};
+            const Gains increments{voice.rampStepLeft * frameScale,
+                                   voice.rampStepRight * frameScale};
             position = mixForwardFromBeforeData<true>(runOut, runFrames, sample, position,
                                                       signedStep, gains, increments);
             position = mixRun<true>(runOut, runFrames, sample.data.get(), position, signedStep,
                                     gains, increments);
             if (n > 0) {
-                voice.currentLeft = int32_t(std::lrint(gains.left * 255.0 * 256.0));
-                voice.currentRight = int32_t(std::lrint(gains.right * 255.0 * 256.0));
+                voice.currentLeft = int32_t(std::lrint(gains.left * 0x1p31 * 255.0 * 256.0));
+                voice.currentRight = int32_t(std::lrint(gains.right * 0x1p31 * 255.0 * 256.0));
             }
             voice.rampFramesLeft -= n;
             if (voice.rampFramesLeft == 0) {
@@ -229,8 +246,14 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
                 // Cut short by the ramp's end: the boundary is still ahead.
                 if (n < unrampedLength) reachesBoundary = false;
             }
+        } else if (voice.targetLeft == 0 && voice.targetRight == 0) {
+            // Silent (a voice fading out after a hand-off ends here and may loop on
+            // for long): adding v x 0 changes no sum, so only the position moves,
+            // by exactly the n steps the frames would have taken.
+            position += uint64_t(n) * signedStep;
         } else {
-            Gains gains{fixedFactor(voice.targetLeft), fixedFactor(voice.targetRight)};
+            Gains gains{fixedFactor(voice.targetLeft) * frameScale,
+                        fixedFactor(voice.targetRight) * frameScale};
             const Gains none{0.0, 0.0};
             position = mixForwardFromBeforeData<false>(runOut, runFrames, sample, position,
                                                        signedStep, gains, none);

@@ -29,6 +29,21 @@ void capture(const uint8_t* bytes, uint32_t count, void* context) {
     into.framesDone.store(into.bytes / 4, std::memory_order_release);
 }
 
+// The prefill renders a whole ring and every pass of the feeder refills all of
+// it but one block, so a ring cut to the render's length (in as few passes as
+// the longest ring allows) renders hardly a frame more than asked for.
+int32_t ringBufferMilliseconds(uint32_t frames, int32_t longestRingMilliseconds) {
+    music::deriveOutputSizes();
+    const uint32_t blockFrames = uint32_t(music::blockFrames);
+    const uint32_t blocksWanted = (frames + blockFrames - 1) / blockFrames;
+    // A ring is an even number of 20 ms blocks: bufferMilliseconds / 20 pairs.
+    const uint32_t longestRingBlocks = std::max(2u, uint32_t(longestRingMilliseconds / 20) & ~1u);
+    const uint32_t passes = std::max(1u, (blocksWanted + longestRingBlocks - 2) / (longestRingBlocks - 1));
+    const uint32_t blocksPerPass = (blocksWanted + passes - 1) / passes;
+    const uint32_t ringBlocks = (blocksPerPass + 2) & ~1u;
+    return int32_t(ringBlocks / 2 * 20);
+}
+
 void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int k = 0; k < bytes; ++k) out.push_back(uint8_t(value >> (8 * k)));
 }
@@ -42,7 +57,7 @@ bool renderSong(music::Song* song, uint32_t frames, std::vector<int16_t>& pcm, P
     Capture into{pcm.data(), frames * 4};
 
     const int32_t showBufferMilliseconds = music::bufferMilliseconds;
-    music::bufferMilliseconds = ringMilliseconds / 2;
+    music::bufferMilliseconds = ringBufferMilliseconds(frames, ringMilliseconds);
     // One block short of the ring: the block under the cursor is the one the
     // feeder has not refilled yet.
     music::deriveOutputSizes();

@@ -12,9 +12,10 @@ namespace offlinerender {
 // Called on the rendering thread about every 50 ms with the frames so far.
 using Progress = void (*)(uint32_t framesDone, uint32_t framesWanted, void* context);
 
-// The ring the show plays through lasts 2 s; a render uses a longer one, so the
-// feeder's 5 ms rest between passes costs next to nothing. What is mixed does
-// not depend on the ring's length, only on the block length, which stays.
+// The ring the show plays through lasts 2 s; a render uses one of up to this
+// length, so the feeder's 5 ms rest between passes costs next to nothing. What
+// is mixed does not depend on the ring's length, only on the block length,
+// which stays.
 inline constexpr int32_t renderRingMilliseconds = 20000;
 
 // The first `frames` frames of the song at the player's mix rate, interleaved

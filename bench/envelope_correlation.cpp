@@ -1,0 +1,126 @@
+// Output against a peer: a module rendered by our player and by libopenmpt, and
+// the correlation of their short-window RMS envelopes, left and right apart.
+// Players agree on loudness over time long before they agree sample by sample.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_modules.h"
+#include "bench/peer_players.h"
+#include "music/xm_loader.h"
+#include "tools/module_io/module_io.h"
+#include "tools/offline_render/offline_render.h"
+
+namespace {
+
+// RMS of one side over consecutive windows.
+std::vector<double> rmsEnvelope(const std::vector<int16_t>& pcm, int side, uint32_t windowFrames) {
+    std::vector<double> envelope;
+    const size_t frames = pcm.size() / 2;
+    for (size_t start = 0; start + windowFrames <= frames; start += windowFrames) {
+        double sum = 0;
+        for (size_t k = start; k < start + windowFrames; ++k) {
+            const double v = pcm[2 * k + size_t(side)];
+            sum += v * v;
+        }
+        envelope.push_back(std::sqrt(sum / windowFrames));
+    }
+    return envelope;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    double meanA = 0, meanB = 0;
+    for (size_t k = 0; k < n; ++k) {
+        meanA += a[k];
+        meanB += b[k];
+    }
+    meanA /= double(n);
+    meanB /= double(n);
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t k = 0; k < n; ++k) {
+        ab += (a[k] - meanA) * (b[k] - meanB);
+        aa += (a[k] - meanA) * (a[k] - meanA);
+        bb += (b[k] - meanB) * (b[k] - meanB);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_t frames,
+             uint32_t windowFrames) {
+    music::Song* song = moduleio::loadSongFromBytes(bytes);
+    if (song == nullptr) {
+        std::fprintf(stderr, "%s: ours: %s\n", name.c_str(), music::lastLoadError());
+        return false;
+    }
+    std::vector<int16_t> ours, theirs;
+    const bool rendered = offlinerender::renderSong(song, frames, ours);
+    music::freeSong(song);
+    std::string error;
+    std::unique_ptr<peers::PeerPlayer> peer(peers::openOpenmpt(bytes, error));
+    if (!rendered || !peer) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), rendered ? error.c_str() : "ours did not start");
+        return false;
+    }
+    peer->render(frames, theirs);
+    std::printf("%-24s %8.4f %8.4f\n", name.c_str(),
+                correlation(rmsEnvelope(ours, 0, windowFrames), rmsEnvelope(theirs, 0, windowFrames)),
+                correlation(rmsEnvelope(ours, 1, windowFrames), rmsEnvelope(theirs, 1, windowFrames)));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 60;
+    double windowMs = 10;
+    std::vector<std::string> files;
+    for (int k = 1; k < argc; ++k) {
+        if (!std::strcmp(argv[k], "--seconds") && k + 1 < argc) {
+            seconds = std::atof(argv[++k]);
+        } else if (!std::strcmp(argv[k], "--window-ms") && k + 1 < argc) {
+            windowMs = std::atof(argv[++k]);
+        } else if (argv[k][0] == '-') {
+            std::fprintf(stderr,
+                         "usage: envelope_correlation [--seconds N] [--window-ms N] [FILE.xm...]\n"
+                         "Without files: the embedded module and the benchmark modules.\n");
+            return 2;
+        } else {
+            files.push_back(argv[k]);
+        }
+    }
+    if (seconds <= 0 || windowMs <= 0) {
+        std::fprintf(stderr, "envelope_correlation: --seconds and --window-ms must be positive\n");
+        return 2;
+    }
+    const uint32_t frames = uint32_t(seconds * 44100);
+    const uint32_t windowFrames = uint32_t(std::max(1.0, windowMs * 44.1));
+    std::printf("correlation of %.0f ms RMS envelopes over %.0f s, ours against libopenmpt\n"
+                "(linear interpolation, full stereo separation); 1 is identical loudness\n\n",
+                windowMs, seconds);
+    std::printf("%-24s %8s %8s\n", "module", "left", "right");
+    bool ok = true;
+    if (files.empty()) {
+        for (const benchmodules::NamedModule& module : benchmodules::benchmarkModules()) {
+            ok = compare(module.name, module.bytes, frames, windowFrames) && ok;
+        }
+    }
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+        if (!in && bytes.empty()) {
+            std::fprintf(stderr, "%s: cannot read\n", file.c_str());
+            ok = false;
+            continue;
+        }
+        ok = compare(file, bytes, frames, windowFrames) && ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,107 @@
+// Speed of the mixer alone (voices x frames, looping and one-shot) and of a
+// whole-song render through the playback path, for each benchmark module.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/bench_modules.h"
+#include "music/mixer.h"
+#include "music/song.h"
+#include "music/voice.h"
+#include "music/xm_loader.h"
+#include "tools/module_io/module_io.h"
+#include "tools/offline_render/offline_render.h"
+
+namespace {
+
+constexpr double rate = 44100.0;
+
+// 200000 frames of noise; with a loop it repeats frames 1000..198999.
+music::Sample& noiseSample(bool looping) {
+    static music::Sample samples[2];
+    music::Sample& sample = samples[looping ? 1 : 0];
+    if (!sample.data) {
+        sample.length = 200000;
+        sample.loopType = looping ? music::loopForward : music::loopNone;
+        sample.loopStart = looping ? 1000 : 0;
+        sample.loopLength = looping ? 198000 : sample.length;
+        sample.data.reset(new int16_t[sample.length + music::sampleSlackFrames]());
+        uint32_t state = 1;
+        for (uint32_t i = 0; i < sample.length; ++i) {
+            state = state * 1664525u + 1013904223u;
+            sample.data[i] = int16_t(state >> 16);
+        }
+        if (looping) sample.data[sample.loopStart + sample.loopLength] = sample.data[sample.loopStart];
+    }
+    return sample;
+}
+
+void startVoice(music::Voice& voice, const music::Sample& sample, int slot) {
+    voice = music::Voice{};
+    voice.index = slot;
+    voice.sample = &sample;
+    voice.direction = music::voiceForward;
+    // Steps from about 0.5 to 1.5 frames per frame, gains all over the range.
+    voice.stepWhole = slot % 3 == 2 ? 1 : 0;
+    voice.stepFraction = 0x80000000u + uint32_t(slot) * 0x01234567u;
+    voice.targetLeft = voice.lastTargetLeft = (slot * 37) % 128;
+    voice.targetRight = voice.lastTargetRight = 127 - voice.targetLeft;
+    voice.currentLeft = voice.targetLeft * 256;
+    voice.currentRight = voice.targetRight * 256;
+}
+
+void MixVoices(benchmark::State& state) {
+    const int voiceTotal = int(state.range(0));
+    const int32_t frames = int32_t(state.range(1));
+    const music::Sample& sample = noiseSample(state.range(2) != 0);
+    for (int slot = 0; slot < music::voiceCount; ++slot) {
+        if (slot < voiceTotal) {
+            startVoice(music::voices[slot], sample, slot);
+        } else {
+            music::voices[slot] = music::Voice{};
+        }
+    }
+    std::vector<float> out(size_t(frames) * 2);
+    for (auto _ : state) {
+        music::mixVoices(out.data(), frames);
+        benchmark::DoNotOptimize(out.data());
+        for (int slot = 0; slot < voiceTotal; ++slot) {
+            if (music::voices[slot].sample == nullptr) startVoice(music::voices[slot], sample, slot);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * frames * voiceTotal);
+    state.counters["xRealTime"] =
+        benchmark::Counter(double(frames) / rate * double(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(MixVoices)
+    ->ArgsProduct({{8, 32, 64}, {884, 8192}, {1, 0}})
+    ->ArgNames({"voices", "frames", "looping"});
+
+void RenderSong(benchmark::State& state) {
+    static const std::vector<benchmodules::NamedModule> modules = benchmodules::benchmarkModules();
+    const benchmodules::NamedModule& module = modules[size_t(state.range(0))];
+    state.SetLabel(module.name);
+    music::Song* song = moduleio::loadSongFromBytes(module.bytes);
+    if (song == nullptr) {
+        state.SkipWithError(music::lastLoadError());
+        return;
+    }
+    const uint32_t frames = uint32_t(30 * rate);
+    std::vector<int16_t> pcm;
+    for (auto _ : state) {
+        if (!offlinerender::renderSong(song, frames, pcm)) {
+            state.SkipWithError("playback did not start");
+            break;
+        }
+    }
+    music::freeSong(song);
+    state.counters["xRealTime"] = benchmark::Counter(
+        double(frames) / rate * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(RenderSong)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
