@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "music/voice.h"
 
@@ -66,8 +67,11 @@ struct Gains {
 inline int64_t scaledFrame(const int16_t* data, uint64_t position) {
     const uint32_t i = uint32_t(position >> 32);
     const int64_t weight = int64_t(uint32_t(position) >> 1);
-    const int64_t first = data[i];
-    return (first << 31) + weight * (int64_t(data[i + 1]) - first);
+    // Both frames in one load (the copy compiles to a single 32-bit move).
+    int16_t pair[2];
+    std::memcpy(pair, data + i, sizeof pair);
+    const int64_t first = pair[0];
+    return (first << 31) + weight * (int64_t(pair[1]) - first);
 }
 
 // One output frame into both sides. The gains come pre-multiplied by 2^-31:
@@ -153,13 +157,17 @@ void reflect(Voice& voice, const Sample& sample, uint64_t& position) {
 }
 
 // The frames until the position reaches the boundary, ⌈D / S⌉ in the reduced
-// precision of a 48-bit dividend over a 32-bit divisor (24 fraction bits each).
-uint64_t framesToBoundary(uint64_t distance, const Voice& voice) {
+// precision of a 48-bit dividend over a 32-bit divisor (24 fraction bits each),
+// or something above `limit` when that many frames do not reach it.
+uint64_t framesToBoundary(uint64_t distance, const Voice& voice, uint32_t limit) {
     const uint64_t dividend = distance >> 8;
     uint64_t divisor = (uint64_t(voice.stepWhole) << 24) + (voice.stepFraction >> 8);
     // A step below 2^-24 frame would divide by zero in this precision; it is as
     // good as stopped, like a zero step.
     if (divisor == 0) divisor = zeroStepSubstitute >> 8;
+    // Most runs end at the stretch's end far from any boundary: one
+    // multiplication tells, and the division is left for the others.
+    if (dividend > uint64_t(limit) * divisor) return uint64_t(limit) + 1;
     uint64_t frames = dividend / divisor;
     if (dividend % divisor != 0) ++frames;
     // A distance below the precision's last bit still takes one frame to cross;
@@ -194,7 +202,7 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
             n = 0;
             reachesBoundary = true;
         } else if ((uint64_t(distance) >> 32) < (uint64_t(1) << 24)) {
-            const uint64_t m = framesToBoundary(uint64_t(distance), voice);
+            const uint64_t m = framesToBoundary(uint64_t(distance), voice, uint32_t(n));
             if (m <= uint64_t(n)) {
                 n = int32_t(m);
                 reachesBoundary = true;

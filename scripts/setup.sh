@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   python3 python3-fonttools fonts-yanone-kaffeesatz fonts-dejavu-core
   ffmpeg sox
+  libxmp-dev libopenmpt-dev
   wine wine64 dpkg-dev zip
   openmpt123 xmp
 )

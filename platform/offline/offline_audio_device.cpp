@@ -27,15 +27,21 @@ void OfflineAudioDevice::startLoop() {
 
 uint32_t OfflineAudioDevice::playPositionBytes() {
     uint32_t position = positionBytes_.load(std::memory_order_acquire);
-    if (playing_ && captureSink_ != nullptr && loopBytes_ != 0) {
-        for (uint32_t left = captureStepBytes_; left > 0;) {
+    if (playing_ && captureSink_ != nullptr && loopBytes_ != 0 &&
+        capturedBytes_ < captureLimitBytes_) {
+        const uint32_t step =
+            uint32_t(std::min<uint64_t>(captureStepBytes_, captureLimitBytes_ - capturedBytes_));
+        for (uint32_t left = step; left > 0;) {
             const uint32_t run = std::min(left, loopBytes_ - loopOffsetBytes_);
             captureSink_(loop_ + loopOffsetBytes_, run, captureContext_);
             left -= run;
             loopOffsetBytes_ = (loopOffsetBytes_ + run) % loopBytes_;
         }
-        position += captureStepBytes_;
-        positionBytes_.store(position, std::memory_order_release);
+        capturedBytes_ += step;
+        if (capturedBytes_ < captureLimitBytes_) {
+            position += captureStepBytes_;
+            positionBytes_.store(position, std::memory_order_release);
+        }
     }
     queries_.fetch_add(1, std::memory_order_acq_rel);
     return position;

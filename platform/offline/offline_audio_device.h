@@ -24,9 +24,13 @@ public:
     // From now on every position query plays stepBytes at once: the bytes from
     // the cursor on go to the sink, then the cursor moves past them. A step of a
     // loop less one block lets a feeder that refills behind the cursor render as
-    // fast as it can, every byte fresh. A null sink ends capture mode.
-    void captureOnQuery(uint32_t stepBytes, CaptureSink sink, void* context) {
+    // fast as it can, every byte fresh. Once limitBytes have been captured in
+    // all, the last capture leaves the cursor where it was, so the feeder has
+    // nothing more to refill. A null sink ends capture mode.
+    void captureOnQuery(uint32_t stepBytes, uint64_t limitBytes, CaptureSink sink, void* context) {
         captureStepBytes_ = stepBytes;
+        captureLimitBytes_ = limitBytes;
+        capturedBytes_ = 0;
         captureContext_ = context;
         captureSink_ = sink;
     }
@@ -57,6 +61,8 @@ private:
     uint32_t loopBytes_ = 0;
     uint32_t loopOffsetBytes_ = 0;  // capture mode only, on the querying thread
     uint32_t captureStepBytes_ = 0;
+    uint64_t captureLimitBytes_ = 0;
+    uint64_t capturedBytes_ = 0;  // on the querying thread
     CaptureSink captureSink_ = nullptr;
     void* captureContext_ = nullptr;
     std::atomic<uint32_t> positionBytes_{0};

@@ -24,6 +24,7 @@ struct Capture {
 void capture(const uint8_t* bytes, uint32_t count, void* context) {
     auto& into = *static_cast<Capture*>(context);
     const uint32_t take = std::min(count, into.wantedBytes - into.bytes);
+    if (take == 0) return;
     std::memcpy(reinterpret_cast<uint8_t*>(into.pcm) + into.bytes, bytes, take);
     into.bytes += take;
     into.framesDone.store(into.bytes / 4, std::memory_order_release);
@@ -52,7 +53,7 @@ void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 bool renderSong(music::Song* song, uint32_t frames, std::vector<int16_t>& pcm, Progress progress,
                 void* context, int32_t ringMilliseconds) {
-    pcm.assign(size_t(frames) * 2, 0);
+    pcm.resize(size_t(frames) * 2);
     if (song == nullptr) return false;
     Capture into{pcm.data(), frames * 4};
 
@@ -63,7 +64,7 @@ bool renderSong(music::Song* song, uint32_t frames, std::vector<int16_t>& pcm, P
     music::deriveOutputSizes();
     const uint32_t stepBytes = uint32_t(music::ringFrames - music::blockFrames) * 4;
     platform::OfflineAudioDevice device;
-    device.captureOnQuery(stepBytes, capture, &into);
+    device.captureOnQuery(stepBytes, uint64_t(frames) * 4, capture, &into);
     music::setAudioDevice(&device);
     const bool started = music::startPlayback(song);
     if (started) {
