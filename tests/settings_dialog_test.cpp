@@ -308,6 +308,26 @@ TEST_F(SettingsDialogTest, OpensCentredUntitledAndFixedInSize) {
     EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
     EXPECT_EQ(hints.min_width, hints.max_width);
     EXPECT_EQ(hints.min_height, hints.max_height);
+
+    // The Motif hints a window manager reads for the caption: move and close only,
+    // a title and a border but no minimise or maximise box.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    ASSERT_EQ(XGetWindowProperty(display, window_, motifHints, 0, 5, False, motifHints, &type,
+                                 &format, &count, &remaining, &data),
+              Success);
+    ASSERT_EQ(count, 5u);
+    const long* motif = reinterpret_cast<const long*>(data);
+    enum : long { functionsGiven = 1, decorationsGiven = 2, move = 4, close = 32 };
+    enum : long { border = 2, caption = 8, minimiseBox = 32, maximiseBox = 64, allDecorations = 1 };
+    EXPECT_EQ(motif[0] & (functionsGiven | decorationsGiven), functionsGiven | decorationsGiven);
+    EXPECT_EQ(motif[1], move | close);
+    EXPECT_EQ(motif[2] & (border | caption), border | caption);
+    EXPECT_EQ(motif[2] & (minimiseBox | maximiseBox | allDecorations), 0);
+    XFree(data);
     XCloseDisplay(display);
 
     press("Return");
