@@ -17,6 +17,9 @@ const char* const usageText =
     "  --windowed            play in a window (the default)\n"
     "  --fullscreen          switch the display to the mode and cover it\n"
     "  --sound, --no-sound   play the music or not\n"
+    "  --dialog              ask with the settings dialog all the same; the\n"
+    "                        options above then stand only where no dialog can\n"
+    "                        be shown\n"
     "  --frame SECONDS -o FILE.png\n"
     "                        render the one frame at that show time, without a\n"
     "                        display, and write it as PNG\n"
@@ -62,6 +65,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--help" || option == "-h") {
             result.help = true;
+        } else if (option == "--dialog") {
+            result.forceDialog = true;
         } else if (option == "--windowed" || option == "--fullscreen") {
             result.fullscreen = option == "--fullscreen";
         } else if (option == "--sound" || option == "--no-sound") {

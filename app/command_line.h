@@ -24,7 +24,12 @@ struct CommandLine {
     float frameSeconds = 0.0f;
     std::string outputPath;
 
-    bool skipsDialog() const { return modeIndex || fullscreen || soundEnabled || frameSnapshot; }
+    // --dialog: the dialog is shown even with settings options.
+    bool forceDialog = false;
+
+    bool skipsDialog() const {
+        return !forceDialog && (modeIndex || fullscreen || soundEnabled || frameSnapshot);
+    }
     void applyTo(StartupSettings& settings) const;
 };
 

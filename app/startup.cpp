@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -25,12 +26,10 @@ namespace app {
 namespace {
 
 // False when the viewer dismissed the dialog. A dialog that cannot be created
-// leaves the initial settings in force.
+// leaves the initial settings in force, or those of the options with --dialog.
 bool chooseSettings(const CommandLine& options) {
-    if (options.skipsDialog()) {
-        options.applyTo(startupSettings);
-        return true;
-    }
+    options.applyTo(startupSettings);
+    if (options.skipsDialog()) return true;
     platform::SettingsChoices choices{startupSettings.modeIndex, startupSettings.fullscreen,
                                       startupSettings.soundEnabled};
     const int result = platform::runSettingsDialog(modeNames, modeCount, choices);
@@ -94,6 +93,14 @@ int runShow(const CommandLine& options) {
         return 2;
     }
     if (!chooseSettings(options)) return 0;
+    // Tests of the dialog and the options read the outcome here and end before
+    // anything else is opened.
+    if (std::getenv("MORROWFADE_TEST_SETTINGS_ONLY")) {
+        std::fprintf(stderr, "settings: mode=%d fullscreen=%d sound=%d\n",
+                     int(startupSettings.modeIndex), int(startupSettings.fullscreen),
+                     int(startupSettings.soundEnabled));
+        return 0;
+    }
     registerCompanionFont();
     // A window that cannot be made ends the show through the quit request,
     // which the loop removes before it ever renders a frame.

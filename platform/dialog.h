@@ -12,6 +12,11 @@ struct SettingsChoices {
     bool soundEnabled = true;
 };
 
+// What the dialog shows when it opens, on every system: entry 1 ("800x600")
+// selected, "Fullscreen" and "Sound" checked. Not the initial settings, which
+// stand when there is no dialog.
+inline constexpr SettingsChoices dialogInitialChoices{1, true, true};
+
 inline constexpr int dialogAccepted = 1;
 inline constexpr int dialogDismissed = 0;
 inline constexpr int dialogUnavailable = -1;  // the dialog could not be created

@@ -49,6 +49,16 @@ TEST(CommandLineTest, NoOptionsKeepsTheDialog) {
     EXPECT_FALSE(line.frameSnapshot);
 }
 
+TEST(CommandLineTest, DialogOptionKeepsTheDialogWithSettings) {
+    const CommandLine line = parse({"--mode", "3", "--dialog", "--no-sound"});
+    ASSERT_TRUE(line.valid) << line.error;
+    EXPECT_FALSE(line.skipsDialog());
+    app::StartupSettings settings;
+    line.applyTo(settings);
+    EXPECT_EQ(settings.modeIndex, 3);
+    EXPECT_FALSE(settings.soundEnabled);
+}
+
 TEST(CommandLineTest, FrameSnapshot) {
     const CommandLine line = parse({"--frame", "5.25", "-o", "out.png", "--mode", "1"});
     ASSERT_TRUE(line.valid) << line.error;

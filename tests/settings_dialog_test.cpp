@@ -1,33 +1,28 @@
-// The settings dialog driven like a viewer would: on a private Xvfb display, with
-// xdotool for keys and clicks, reading the settings the program ends up with.
+// The settings dialog driven like a viewer would: the show's program on a private
+// Xvfb display, xdotool for keys and clicks, and the settings the start-up reports.
+// gtest comes first: Xlib's macros (None, Bool, Status) break its headers.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const char* const kProgram = MORROWFADE_DIALOG_PROGRAM;
+using testsupport::ChildOptions;
+using testsupport::ChildProcess;
 
 // Where the template puts things, in dialog units of the 139 x 71 dialog; the
 // tests click there, scaled to the window's real size.
@@ -40,38 +35,8 @@ constexpr DialogPoint kFullscreenLabelPoint{14, 49};
 constexpr DialogPoint kActionPoint{102, 35};
 constexpr DialogPoint kBoringPoint{102, 58};
 
-pid_t spawn(const std::vector<std::string>& args, const std::string& outputPath,
-            bool quiet = false) {
-    std::vector<char*> argv;
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outputPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status, or -1 when the process is still running after `timeout`.
-int waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-}
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 
 std::string capture(const std::string& command) {
     std::string output;
@@ -84,14 +49,17 @@ std::string capture(const std::string& command) {
 }
 
 bool xdotool(const std::string& arguments) {
-    return std::system(("timeout 20 xdotool " + arguments + " >/dev/null").c_str()) == 0;
+    return std::system(("timeout 20 xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+// The program's visible windows: the dialog and, while it is open, the mode list.
+std::vector<unsigned long> programWindows(bool waitForOne) {
+    std::istringstream ids(capture(std::string("timeout 20 xdotool search ") +
+                                   (waitForOne ? "--sync " : "") +
+                                   "--onlyvisible --classname '^morrowfade$' 2>/dev/null"));
+    std::vector<unsigned long> windows;
+    for (unsigned long id; ids >> id;) windows.push_back(id);
+    return windows;
 }
 
 struct Geometry {
@@ -116,54 +84,12 @@ Geometry windowGeometry(unsigned long window) {
     return geometry;
 }
 
-std::vector<unsigned long> visibleWindowsOf(pid_t pid, bool waitForOne) {
-    std::istringstream ids(capture("timeout 20 xdotool search " +
-                                   std::string(waitForOne ? "--sync " : "") +
-                                   "--onlyvisible --pid " + std::to_string(pid)));
-    std::vector<unsigned long> windows;
-    for (unsigned long id; ids >> id;) windows.push_back(id);
-    return windows;
-}
-
-// One private X server for the whole test program, so that a viewer's desktop is
-// never touched and the tests can run in parallel.
-class VirtualDisplay {
-public:
-    bool start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"},
-                     "", true);
-        close(fds[1]);
-        char number[16] = {};
-        const ssize_t got = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
-        close(fds[0]);
-        if (got <= 0) return false;
-        display_ = std::string(":").append(std::to_string(std::atoi(number)));
-        setenv("DISPLAY", display_.c_str(), 1);
-        return true;
-    }
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitForExit(pid_, 5000ms);
-        }
-        pid_ = -1;
-    }
-    const std::string& name() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-// Counts the windows created on the display from the moment it is armed: the show
-// window, if the program goes on to open one, shows up here.
+// Counts the windows created on the display from the moment it is made: the
+// show's window, if the program goes on to open one, shows up here.
 class WindowCreationWatch {
 public:
-    explicit WindowCreationWatch(const std::string& display)
-        : display_(XOpenDisplay(display.c_str())) {
+    explicit WindowCreationWatch(const std::string& displayName)
+        : display_(XOpenDisplay(displayName.c_str())) {
         if (display_) {
             XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
             XSync(display_, False);
@@ -172,71 +98,88 @@ public:
     ~WindowCreationWatch() {
         if (display_) XCloseDisplay(display_);
     }
+    WindowCreationWatch(const WindowCreationWatch&) = delete;
+    WindowCreationWatch& operator=(const WindowCreationWatch&) = delete;
+
     int createdWindows() {
-        int count = 0;
         if (!display_) return -1;
         XSync(display_, False);
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type == CreateNotify) ++count;
+            if (event.type == CreateNotify) ++created_;
         }
-        return count;
+        return created_;
     }
 
 private:
     Display* display_;
+    int created_ = 0;
 };
 
-// What the window manager does for the close box: ask the client to close.
-void sendCloseRequest(const std::string& displayName, unsigned long window) {
-    Display* display = XOpenDisplay(displayName.c_str());
-    ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XCloseDisplay(display);
+std::string settingsLine(int mode, bool fullscreen, bool sound) {
+    return "settings: mode=" + std::to_string(mode) + " fullscreen=" +
+           std::to_string(int(fullscreen)) + " sound=" + std::to_string(int(sound)) + "\n";
 }
+
+testsupport::XServer* server = nullptr;
 
 class SettingsDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // On the sanitizer build the program's exit status also reports its leaks;
-        // those of the system libraries behind GTK are not ours to fix.
-        setenv("LSAN_OPTIONS", "suppressions=" MORROWFADE_LSAN_SUPPRESSIONS, 1);
-        display_ = new VirtualDisplay;
-        if (!display_->start()) {
-            delete display_;
-            display_ = nullptr;
+        server = new testsupport::XServer;
+        if (!server->start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) +
+                           "x24")) {
+            delete server;
+            server = nullptr;
+            return;
         }
+        // xdotool, run from here, works on the same display.
+        setenv("DISPLAY", server->name().c_str(), 1);
+        // A window that vanishes under a request must fail the test, not end it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     static void TearDownTestSuite() {
-        if (display_) display_->stop();
-        delete display_;
-        display_ = nullptr;
+        delete server;
+        server = nullptr;
     }
 
-    void SetUp() override {
-        ASSERT_NE(display_, nullptr) << "Xvfb could not be started";
-        outputPath_ = ::testing::TempDir() + "settings_dialog_" + std::to_string(getpid()) + ".txt";
-        pid_ = spawn({kProgram}, outputPath_);
-        ASSERT_GT(pid_, 0);
-        const auto windows = visibleWindowsOf(pid_, true);
-        ASSERT_FALSE(windows.empty()) << "the dialog did not appear";
-        window_ = windows.front();
-        ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(window_)));
-    }
-    void TearDown() override {
-        if (pid_ > 0 && waitForExit(pid_, 0ms) < 0) {
-            kill(pid_, SIGKILL);
-            waitForExit(pid_, 5000ms);
+    void SetUp() override { ASSERT_NE(server, nullptr) << "Xvfb did not start"; }
+
+    // `settingsOnly`: the start-up reports its settings and ends right after the
+    // dialog; otherwise the show goes on, in a directory it can start in.
+    void start(std::vector<std::string> args = {}, bool settingsOnly = true,
+               std::vector<std::string> environment = {}) {
+        ChildOptions options;
+        options.args = {MORROWFADE_EXE};
+        options.args.insert(options.args.end(), args.begin(), args.end());
+        options.environment = {"DISPLAY=" + server->name(), "SDL_VIDEODRIVER=",
+                               "WAYLAND_DISPLAY=", "GDK_BACKEND=",
+                               // On the sanitizer build the exit code also reports
+                               // leaks; those of the system libraries behind GTK
+                               // are not ours to fix.
+                               "LSAN_OPTIONS=suppressions=" MORROWFADE_LSAN_SUPPRESSIONS};
+        if (settingsOnly) options.environment.push_back("MORROWFADE_TEST_SETTINGS_ONLY=1");
+        options.environment.insert(options.environment.end(), environment.begin(),
+                                   environment.end());
+        if (!settingsOnly) {
+            testsupport::prepareShowDirectory(directory_.path(), MORROWFADE_EXE);
+            options.workingDirectory = directory_.path();
         }
-        std::remove(outputPath_.c_str());
+        program_ = std::make_unique<ChildProcess>(options);
+    }
+
+    // Starts the program and waits for its dialog to show and take the keyboard;
+    // false when it does not.
+    [[nodiscard]] bool startDialog(std::vector<std::string> args = {}, bool settingsOnly = true) {
+        start(std::move(args), settingsOnly);
+        const auto windows = programWindows(true);
+        if (windows.empty()) {
+            ADD_FAILURE() << "the dialog did not appear: " << errorOutput();
+            return false;
+        }
+        dialog_ = windows.front();
+        return xdotool("windowfocus --sync " + std::to_string(dialog_));
     }
 
     void press(const std::string& keys) { ASSERT_TRUE(xdotool("key " + keys)); }
@@ -246,17 +189,17 @@ protected:
                             " click 1"));
     }
     void click(DialogPoint point) {
-        const Geometry dialog = windowGeometry(window_);
+        const Geometry dialog = windowGeometry(dialog_);
         clickAt(dialog.x + point.x * dialog.width / 139, dialog.y + point.y * dialog.height / 71);
     }
 
-    // Opens the mode list with the mouse and clicks entry `index` of the popup.
+    // Opens the mode list with the mouse and clicks entry `index` of its popup.
     void chooseMode(int index) {
         click(kModeListPoint);
         Geometry popup;
         for (int attempt = 0; attempt < 100 && popup.height < 50; ++attempt) {
-            for (unsigned long id : visibleWindowsOf(pid_, false)) {
-                if (id != window_ && windowGeometry(id).height >= 50) popup = windowGeometry(id);
+            for (unsigned long id : programWindows(false)) {
+                if (id != dialog_ && windowGeometry(id).height >= 50) popup = windowGeometry(id);
             }
             if (popup.height < 50) std::this_thread::sleep_for(20ms);
         }
@@ -264,47 +207,31 @@ protected:
         clickAt(popup.x + popup.width / 2, popup.y + popup.height * (2 * index + 1) / 10);
     }
 
-    // The program's exit status once it has ended by itself, -1 while it runs.
-    int waitForProgram(std::chrono::milliseconds timeout = 20s) {
-        const int status = waitForExit(pid_, timeout);
-        if (status >= 0) pid_ = -1;
-        return status;
-    }
-    std::string output() const { return readFile(outputPath_); }
+    int waitForExit() { return program_->waitForExit(30); }
+    const std::string& errorOutput() { return program_->standardError(); }
 
-    static VirtualDisplay* display_;
-    pid_t pid_ = -1;
-    unsigned long window_ = 0;
-    std::string outputPath_;
+    std::unique_ptr<ChildProcess> program_;
+    testsupport::TemporaryDirectory directory_;
+    unsigned long dialog_ = 0;
 };
 
-VirtualDisplay* SettingsDialogTest::display_ = nullptr;
+TEST_F(SettingsDialogTest, OpensCentredUntitledWithOnlyACloseBox) {
+    ASSERT_TRUE(startDialog());
+    const Geometry dialog = windowGeometry(dialog_);
+    EXPECT_NEAR(dialog.x, (kScreenWidth - dialog.width) / 2, 1);
+    EXPECT_NEAR(dialog.y, (kScreenHeight - dialog.height) / 2, 1);
 
-}  // namespace
-
-namespace {
-
-std::string settingsLine(int result, int mode, bool fullscreen, bool sound) {
-    return "result=" + std::to_string(result) + " mode=" + std::to_string(mode) +
-           " fullscreen=" + std::to_string(int(fullscreen)) + " sound=" +
-           std::to_string(int(sound)) + "\n";
-}
-
-TEST_F(SettingsDialogTest, OpensCentredUntitledAndFixedInSize) {
-    const Geometry dialog = windowGeometry(window_);
-    EXPECT_NEAR(dialog.x, (1024 - dialog.width) / 2, 1);
-    EXPECT_NEAR(dialog.y, (768 - dialog.height) / 2, 1);
-
-    Display* display = XOpenDisplay(display_->name().c_str());
+    Display* display = XOpenDisplay(server->name().c_str());
     ASSERT_NE(display, nullptr);
     XTextProperty title{};
-    if (XGetWMName(display, window_, &title)) {
+    if (XGetWMName(display, dialog_, &title)) {
         EXPECT_EQ(title.nitems, 0u) << reinterpret_cast<const char*>(title.value);
         XFree(title.value);
     }
+    // Not resizable: the smallest and the largest size are the same.
     XSizeHints hints{};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(display, window_, &hints, &supplied));
+    ASSERT_TRUE(XGetWMNormalHints(display, dialog_, &hints, &supplied));
     EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
     EXPECT_EQ(hints.min_width, hints.max_width);
     EXPECT_EQ(hints.min_height, hints.max_height);
@@ -316,7 +243,7 @@ TEST_F(SettingsDialogTest, OpensCentredUntitledAndFixedInSize) {
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     const Atom motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    ASSERT_EQ(XGetWindowProperty(display, window_, motifHints, 0, 5, False, motifHints, &type,
+    ASSERT_EQ(XGetWindowProperty(display, dialog_, motifHints, 0, 5, False, motifHints, &type,
                                  &format, &count, &remaining, &data),
               Success);
     ASSERT_EQ(count, 5u);
@@ -331,79 +258,131 @@ TEST_F(SettingsDialogTest, OpensCentredUntitledAndFixedInSize) {
     XCloseDisplay(display);
 
     press("Return");
-    EXPECT_EQ(waitForProgram(), 0);
+    EXPECT_EQ(waitForExit(), 0);
 }
 
-// Keys pressed at once after the dialog appears, and what the program then reports.
+// Keys pressed at once after the dialog appears, and the settings the start-up
+// then goes on with (none: the program ended there).
 struct KeyCase {
     const char* name;
     const char* keys;
-    const char* expected;
+    const char* settings;
 };
 
 class SettingsDialogKeys : public SettingsDialogTest,
                            public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(SettingsDialogKeys, EndTheDialogAsAViewerExpects) {
+    ASSERT_TRUE(startDialog());
     press(GetParam().keys);
-    EXPECT_EQ(waitForProgram(), 0);
-    EXPECT_EQ(output(), GetParam().expected);
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(errorOutput(), GetParam().settings);
 }
 
 // Tab order: "Action", "Boring", "Fullscreen", "Sound"; the mode list is skipped.
 INSTANTIATE_TEST_SUITE_P(
     , SettingsDialogKeys,
     ::testing::Values(
-        KeyCase{"EnterAcceptsTheInitialChoices", "Return", "result=1 mode=1 fullscreen=1 sound=1\n"},
-        KeyCase{"EnterOnBoringDismisses", "Tab Tab Return", "result=0 mode=1 fullscreen=1 sound=1\n"},
+        KeyCase{"EnterAcceptsTheInitialChoices", "Return", "settings: mode=1 fullscreen=1 sound=1\n"},
+        KeyCase{"EnterOnBoringDismisses", "Tab Tab Return", ""},
         KeyCase{"TabSkipsTheModeList", "Tab Tab Tab space Return",
-                "result=1 mode=1 fullscreen=0 sound=1\n"},
+                "settings: mode=1 fullscreen=0 sound=1\n"},
         KeyCase{"FocusedBoxStillReadsOn", "Tab Tab Tab Tab Return",
-                "result=1 mode=1 fullscreen=1 sound=1\n"},
+                "settings: mode=1 fullscreen=1 sound=1\n"},
         KeyCase{"ShiftTabWrapsToSound", "shift+Tab space Return",
-                "result=1 mode=1 fullscreen=1 sound=0\n"},
-        KeyCase{"AltF4Dismisses", "alt+F4", "result=0 mode=1 fullscreen=1 sound=1\n"}),
+                "settings: mode=1 fullscreen=1 sound=0\n"},
+        KeyCase{"AltF4Dismisses", "alt+F4", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialogTest, EscapeLeavesTheDialogOpen) {
+    ASSERT_TRUE(startDialog());
     press("Escape");
-    EXPECT_EQ(waitForProgram(500ms), -1);
-    EXPECT_FALSE(visibleWindowsOf(pid_, false).empty());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(program_->running());
+    EXPECT_FALSE(programWindows(false).empty());
     press("Return");
-    EXPECT_EQ(waitForProgram(), 0);
-    EXPECT_EQ(output(), settingsLine(1, 1, true, true));
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(errorOutput(), settingsLine(1, true, true));
 }
 
 TEST_F(SettingsDialogTest, MouseChoicesAreWhatActionReports) {
+    ASSERT_TRUE(startDialog());
     click(kSoundLabelPoint);
     chooseMode(3);
     press("Return");
-    EXPECT_EQ(waitForProgram(), 0);
-    EXPECT_EQ(output(), settingsLine(1, 3, true, false));
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(errorOutput(), settingsLine(3, true, false));
 }
 
 TEST_F(SettingsDialogTest, MouseChoosesTheFirstModeWindowed) {
+    ASSERT_TRUE(startDialog());
     chooseMode(0);
     click(kFullscreenLabelPoint);
     click(kActionPoint);
-    EXPECT_EQ(waitForProgram(), 0);
-    EXPECT_EQ(output(), settingsLine(1, 0, false, true));
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(errorOutput(), settingsLine(0, false, true));
 }
 
+// Dismissing ends the program before the font, the window or the sound: nothing
+// is created after the dialog, and nothing is said.
 TEST_F(SettingsDialogTest, BoringEndsWithoutOpeningAnything) {
-    WindowCreationWatch watch(display_->name());
+    ASSERT_TRUE(startDialog({}, false));
+    WindowCreationWatch watch(server->name());
     click(kBoringPoint);
-    EXPECT_EQ(waitForProgram(), 0);
-    EXPECT_EQ(output(), settingsLine(0, 1, true, true));
+    EXPECT_EQ(waitForExit(), 0);
     EXPECT_EQ(watch.createdWindows(), 0);
+    EXPECT_EQ(errorOutput(), "");
 }
 
 TEST_F(SettingsDialogTest, CloseBoxEndsWithoutOpeningAnything) {
-    WindowCreationWatch watch(display_->name());
-    sendCloseRequest(display_->name(), window_);
-    EXPECT_EQ(waitForProgram(), 0);
-    EXPECT_EQ(output(), settingsLine(0, 1, true, true));
+    ASSERT_TRUE(startDialog({}, false));
+    WindowCreationWatch watch(server->name());
+    testsupport::sendCloseRequest(server->name(), dialog_);
+    EXPECT_EQ(waitForExit(), 0);
     EXPECT_EQ(watch.createdWindows(), 0);
+    EXPECT_EQ(errorOutput(), "");
+}
+
+// "Action" goes on to the show. Xvfb offers no 800x600 mode, so the viewer
+// unticks "Fullscreen".
+TEST_F(SettingsDialogTest, ActionGoesOnToTheShow) {
+    ASSERT_TRUE(startDialog({}, false));
+    WindowCreationWatch watch(server->name());
+    press("Tab Tab Tab space Return");
+    EXPECT_TRUE(xdotool("search --sync --onlyvisible --name '^demo$'"));
+    EXPECT_GT(watch.createdWindows(), 0);
+    program_.reset();  // the show itself is tested elsewhere
+}
+
+// With any settings option there is no dialog; --dialog brings it back, and the
+// options then stand only where no dialog can be shown.
+TEST_F(SettingsDialogTest, OptionsSkipTheDialog) {
+    WindowCreationWatch watch(server->name());
+    start({"--mode", "2", "--no-sound"});
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(errorOutput(), settingsLine(2, false, false));
+    EXPECT_EQ(watch.createdWindows(), 0);
+}
+
+TEST_F(SettingsDialogTest, DialogOptionShowsTheDialogAllTheSame) {
+    ASSERT_TRUE(startDialog({"--mode", "2", "--no-sound", "--dialog"}));
+    press("Return");
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(errorOutput(), settingsLine(1, true, true));
+}
+
+TEST_F(SettingsDialogTest, WithoutADialogTheInitialSettingsStand) {
+    // GTK finds no Wayland compositor, while SDL still has the X display.
+    const testsupport::TemporaryDirectory emptyRuntime;
+    const std::vector<std::string> noGtkDisplay = {"GDK_BACKEND=wayland",
+                                                   "XDG_RUNTIME_DIR=" + emptyRuntime.path()};
+    start({}, true, noGtkDisplay);
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(errorOutput(), settingsLine(0, false, true));
+
+    start({"--dialog", "--mode", "4", "--fullscreen"}, true, noGtkDisplay);
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(errorOutput(), settingsLine(4, true, true));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The settings dialog on GTK 3, laid out like the Windows dialog template: 139 x 71
 // dialog units, the mode list and boxes on the left, the flat buttons on the right.
-#include "platform/linux/settings_dialog_gtk.h"
+#include "platform/dialog.h"
 
 #include <gtk/gtk.h>
 
@@ -56,8 +56,8 @@ struct DialogState {
     GtkWidget* modeList = nullptr;
     GtkWidget* fullscreen = nullptr;
     GtkWidget* sound = nullptr;
-    SettingsDialogControls* controls = nullptr;
-    int result = 0;
+    SettingsChoices* choices = nullptr;
+    int result = dialogDismissed;
 };
 
 // Pixels per dialog unit, computed the way Windows maps a template: a quarter of
@@ -98,17 +98,18 @@ void onAction(GtkButton*, gpointer data) {
     auto& state = *static_cast<DialogState*>(data);
     // Only the check state counts: a box that is pressed or focused at this moment
     // reads as on exactly when its tick is set.
-    state.controls->modeSelection = gtk_combo_box_get_active(GTK_COMBO_BOX(state.modeList));
-    state.controls->fullscreenChecked =
-        gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(state.fullscreen));
-    state.controls->soundChecked = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(state.sound));
-    finish(state, 1);
+    state.choices->modeIndex = gtk_combo_box_get_active(GTK_COMBO_BOX(state.modeList));
+    state.choices->fullscreen = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(state.fullscreen));
+    state.choices->soundEnabled = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(state.sound));
+    finish(state, dialogAccepted);
 }
 
-void onBoring(GtkButton*, gpointer data) { finish(*static_cast<DialogState*>(data), 0); }
+void onBoring(GtkButton*, gpointer data) {
+    finish(*static_cast<DialogState*>(data), dialogDismissed);
+}
 
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
-    finish(*static_cast<DialogState*>(data), 0);
+    finish(*static_cast<DialogState*>(data), dialogDismissed);
     return TRUE;  // the window is destroyed once the loop has returned
 }
 
@@ -150,7 +151,7 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
         if (event->state & GDK_MOD1_MASK) {
             // The close command, for desktops whose window manager leaves Alt+F4
             // to the application.
-            finish(state, 0);
+            finish(state, dialogDismissed);
             return TRUE;
         }
         return FALSE;
@@ -201,10 +202,8 @@ void drainPendingEvents() {
 
 }  // namespace
 
-int runSettingsDialogGtk(const char* const* modeNames, int modeCount,
-                         SettingsDialogControls& controls) {
-    assert(modeNames && modeCount > 0);
-    assert(controls.modeSelection >= 0 && controls.modeSelection < modeCount);
+int runSettingsDialog(const char* const* modeNames, int32_t modeCount, SettingsChoices& choices) {
+    assert(modeNames && modeCount > dialogInitialChoices.modeIndex);
 
     // GTK must not switch the process to the user's locale: the show formats and
     // parses numbers with "." everywhere.
@@ -212,7 +211,7 @@ int runSettingsDialogGtk(const char* const* modeNames, int modeCount,
         gtk_disable_setlocale();
         return gtk_init_check(nullptr, nullptr) != FALSE;
     }();
-    if (!displayOpened) return -1;
+    if (!displayOpened) return dialogUnavailable;
 
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, kDialogCss, -1, nullptr);
@@ -220,7 +219,9 @@ int runSettingsDialogGtk(const char* const* modeNames, int modeCount,
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     DialogState state;
-    state.controls = &controls;
+    // The viewer's choices reach `choices` only through "Action".
+    SettingsChoices chosen = dialogInitialChoices;
+    state.choices = &chosen;
     state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(state.window);
     gtk_widget_set_name(state.window, "morrowfade-settings");
@@ -247,10 +248,10 @@ int runSettingsDialogGtk(const char* const* modeNames, int modeCount,
     for (int i = 0; i < modeCount; ++i) {
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(state.modeList), modeNames[i]);
     }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(state.modeList), controls.modeSelection);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(state.modeList), chosen.modeIndex);
     place(fixed, state.modeList, scale, kModeListRect);
 
-    state.fullscreen = makeBoxRightOfLabel("Fullscreen", controls.fullscreenChecked);
+    state.fullscreen = makeBoxRightOfLabel("Fullscreen", chosen.fullscreen);
     place(fixed, state.fullscreen, scale, kFullscreenRect);
 
     GtkWidget* titleFrame = gtk_frame_new(nullptr);
@@ -261,7 +262,7 @@ int runSettingsDialogGtk(const char* const* modeNames, int modeCount,
     gtk_container_add(GTK_CONTAINER(titleFrame), title);
     place(fixed, titleFrame, scale, kTitleRect);
 
-    state.sound = makeBoxRightOfLabel("Sound", controls.soundChecked);
+    state.sound = makeBoxRightOfLabel("Sound", chosen.soundEnabled);
     place(fixed, state.sound, scale, kSoundRect);
 
     g_signal_connect(state.action, "clicked", G_CALLBACK(onAction), &state);
@@ -293,6 +294,7 @@ int runSettingsDialogGtk(const char* const* modeNames, int modeCount,
     g_object_unref(css);
     // The window must really be gone before SDL opens its own on the display.
     drainPendingEvents();
+    if (state.result == dialogAccepted) choices = chosen;
     return state.result;
 }
 
