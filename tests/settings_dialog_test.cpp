@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -268,6 +269,8 @@ struct KeyCase {
     const char* keys;
     const char* settings;
 };
+
+void PrintTo(const KeyCase& keyCase, std::ostream* out) { *out << keyCase.keys; }
 
 class SettingsDialogKeys : public SettingsDialogTest,
                            public ::testing::WithParamInterface<KeyCase> {};
