@@ -1,0 +1,24 @@
+// Message boxes with MessageBoxA: no owner, an OK button.
+#include "platform/message_box.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+bool toStandardError = false;
+}
+
+int messageBox(const char* text, const char* caption) {
+    if (toStandardError) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        return IDOK;
+    }
+    return MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
+void sendMessagesToStandardError(bool enabled) { toStandardError = enabled; }
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+// The show window on USER32: the "demo" class, the display-mode switch for
+// fullscreen, the window procedure and the polling message queue.
+#include "platform/window.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+WindowProcedure showProcedure = nullptr;
+
+constexpr char className[] = "demo";
+
+WindowMessage translate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowMessage translated;
+    translated.native[0] = reinterpret_cast<uintptr_t>(window);
+    translated.native[1] = message;
+    translated.native[2] = uintptr_t(wParam);
+    translated.native[3] = uintptr_t(lParam);
+    switch (message) {
+    case WM_SIZE:
+        translated.kind = MessageKind::size;
+        translated.width = LOWORD(lParam);
+        translated.height = HIWORD(lParam);
+        break;
+    case WM_KEYDOWN:
+        translated.kind = MessageKind::keyDown;
+        translated.key = int32_t(wParam);
+        break;
+    case WM_CLOSE:
+        translated.kind = MessageKind::close;
+        break;
+    case WM_DESTROY:
+        translated.kind = MessageKind::destroy;
+        break;
+    case WM_QUIT:
+        translated.kind = MessageKind::quit;
+        break;
+    default:
+        break;
+    }
+    return translated;
+}
+
+// Every message the show handles is answered with 0; the rest go to the default.
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (showProcedure != nullptr && showProcedure(translate(window, message, wParam, lParam))) return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool registerShowClass(HINSTANCE instance, int32_t iconResource) {
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(iconResource));
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+    windowClass.hbrBackground = nullptr;
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = className;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+}  // namespace
+
+bool openDisplay(DisplayTarget target) {
+    // Windows always has its desktop; frame snapshots without one are the
+    // Linux build's business.
+    return target == DisplayTarget::screen;
+}
+
+const char* displayError() { return "frame snapshots without a display are made by the Linux build"; }
+
+Window* createWindow(const WindowRequest& request) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    RECT rectangle{0, 0, request.clientWidth, request.clientHeight};
+    showProcedure = request.procedure;
+    if (!registerShowClass(instance, request.iconResource)) return nullptr;
+
+    DWORD style = 0;
+    DWORD extendedStyle = 0;
+    if (request.fullscreen) {
+        // A temporary change (CDS_FULLSCREEN), never stored in the system's settings.
+        DEVMODEA mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        mode.dmBitsPerPel = 32;
+        mode.dmPelsWidth = DWORD(request.clientWidth);
+        mode.dmPelsHeight = DWORD(request.clientHeight);
+        if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return nullptr;
+        ShowCursor(FALSE);
+        style = WS_POPUP;
+        extendedStyle = WS_EX_APPWINDOW;
+    } else {
+        style = WS_OVERLAPPEDWINDOW;
+        extendedStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+    }
+    // The framed window grows by its frame and caption, so the client area is
+    // exactly the requested size; the pop-up's rectangle stays as it is.
+    AdjustWindowRectEx(&rectangle, style, FALSE, extendedStyle);
+
+    HWND window = CreateWindowExA(extendedStyle, className, request.title,
+                                  style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                                  rectangle.right - rectangle.left, rectangle.bottom - rectangle.top,
+                                  nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) return nullptr;
+    SetForegroundWindow(window);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+    return reinterpret_cast<Window*>(window);
+}
+
+bool peekMessage(WindowMessage& message) {
+    MSG removed{};
+    if (!PeekMessageA(&removed, nullptr, 0, 0, PM_REMOVE)) return false;
+    message = translate(removed.hwnd, removed.message, removed.wParam, removed.lParam);
+    return true;
+}
+
+void dispatchMessage(const WindowMessage& message) {
+    MSG native{};
+    native.hwnd = reinterpret_cast<HWND>(message.native[0]);
+    native.message = UINT(message.native[1]);
+    native.wParam = WPARAM(message.native[2]);
+    native.lParam = LPARAM(message.native[3]);
+    native.time = DWORD(GetMessageTime());
+    const DWORD position = GetMessagePos();
+    native.pt.x = static_cast<short>(LOWORD(position));
+    native.pt.y = static_cast<short>(HIWORD(position));
+    TranslateMessage(&native);
+    DispatchMessageA(&native);
+}
+
+void postQuitMessage(int32_t exitCode) { PostQuitMessage(exitCode); }
+
+}  // namespace platform
