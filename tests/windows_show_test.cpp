@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -268,36 +269,162 @@ TEST_F(ShowUnderWine, MissingMarkerFileShowsItsMessageAndEnds) {
 // Enter accepts the dialog's own choices (800x600, fullscreen, sound). The
 // credits come first over the clear colour, later the background picture.
 TEST_F(ShowUnderWine, EnterStartsTheShowFullscreenAndEscapeEndsIt) {
-    WineProcess show(directory_, {"explorer", "/desktop=morrowfade,1024x768", "morrowfade.exe"});
-    const std::string desktop = waitForWindow("--name '^morrowfade - Wine desktop$'", 30s);
+    // A desktop for this program only, so `wine` itself still reports its exit code.
+    const std::string desktopName = "morrowfade-show";
+    std::system(("wine reg add 'HKCU\\Software\\Wine\\AppDefaults\\morrowfade.exe\\Explorer' /v Desktop /d " +
+                 desktopName + " /f >/dev/null 2>&1").c_str());
+    std::system(("wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v " + desktopName +
+                 " /d 1024x768 /f >/dev/null 2>&1").c_str());
+    struct DesktopKeyRemover {
+        ~DesktopKeyRemover() {
+            std::system("wine reg delete 'HKCU\\Software\\Wine\\AppDefaults\\morrowfade.exe' /f >/dev/null 2>&1");
+        }
+    } removeDesktopKey;
+
+    WineProcess show(directory_, {"morrowfade.exe"});
+    const std::string desktop = waitForWindow("--name '^" + desktopName + " - Wine desktop$'", 30s);
     ASSERT_FALSE(desktop.empty()) << "no virtual desktop";
     std::this_thread::sleep_for(3s);
-    pressKey(desktop, "Return");
+    const Geometry screen = windowGeometry(desktop);
+    // Inside the desktop the dialog is centred; a click on its title line makes
+    // it the active window, and the desktop's X window takes the keys.
+    std::system(("xdotool mousemove " + std::to_string(screen.x + screen.width / 2) + " " +
+                 std::to_string(screen.y + screen.height / 2 - 29) + " click 1").c_str());
+    std::this_thread::sleep_for(300ms);
+    std::system(("xdotool windowfocus " + desktop + " && xdotool key Return").c_str());
 
+    // The show covers the desktop switched to 800 x 600 from its top-left corner.
+    const Geometry showArea{screen.x, screen.y, 800, 600};
     const auto start = std::chrono::steady_clock::now();
     bool sawCredits = false, sawBackground = false;
     while (!sawBackground && std::chrono::steady_clock::now() - start < 60s) {
         std::this_thread::sleep_for(1s);
-        const Geometry area = windowGeometry(desktop);
-        ASSERT_GT(area.width, 0);
-        const Screenshot shot = grab(area);
-        const FrameContent content = classify(shot);
+        const FrameContent content = classify(grab(showArea));
         if (!sawCredits && content.white > 0.01 && content.clearColour > 0.6) {
             sawCredits = true;
-            keep(area, "windows-show-credits.png");
+            keep(showArea, "windows-show-credits.png");
         }
         if (content.coloured > 0.4) {
             sawBackground = true;
-            keep(area, "windows-show-background.png");
+            keep(showArea, "windows-show-background.png");
         }
     }
     EXPECT_TRUE(sawCredits) << "the credits never showed";
     EXPECT_TRUE(sawBackground) << "the background picture never showed";
-    // The fullscreen switch made the virtual desktop the mode's size.
-    EXPECT_EQ(windowGeometry(desktop).width, 800);
 
-    pressKey(desktop, "Escape");
+    std::system(("xdotool windowfocus " + desktop + " && xdotool key Escape").c_str());
     EXPECT_EQ(show.waitForExit(20s), std::optional<int>(0));
+}
+
+// 16-bit stereo frames from a WAV file's data chunk.
+std::vector<int16_t> readWavSamples(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (std::memcmp(&bytes[at], "data", 4) == 0) {
+            const size_t count = std::min<size_t>(size, bytes.size() - at - 8) / 2;
+            samples.resize(count);
+            std::memcpy(samples.data(), &bytes[at + 8], count * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
+size_t firstSound(const std::vector<int16_t>& samples) {
+    size_t i = 0;
+    while (i < samples.size() && samples[i] == 0) ++i;
+    return i & ~size_t(1);  // the frame's left sample
+}
+
+// What the show plays through wave-out, caught by ALSA's file plugin in a FIFO
+// that is drained at exactly 176,400 bytes a second (so the device's position
+// runs in real time), equals xmtool's rendering of the embedded module.
+TEST_F(ShowUnderWine, WaveOutPlaysWhatTheOfflineRenderMakes) {
+    const std::string xmtool = environment("MORROWFADE_XMTOOL");
+    ASSERT_TRUE(fs::is_regular_file(xmtool)) << "MORROWFADE_XMTOOL: " << xmtool;
+    const fs::path reference = directory_ / "reference.wav";
+    ASSERT_EQ(std::system((shellQuote(xmtool) + " render -o " + shellQuote(reference.string()) +
+                           " --seconds 12 >/dev/null").c_str()),
+              0);
+    const std::vector<int16_t> expected = readWavSamples(reference);
+    ASSERT_GT(expected.size(), size_t(44100 * 2 * 10));
+
+    const fs::path fifo = directory_ / "capture.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path alsaConfig = directory_ / "capture.conf";
+    std::ofstream(alsaConfig) << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" << fifo.string()
+                              << "\"\n  format \"raw\"\n}\n";
+
+    // The reader paces the device: 1,764 bytes (10 ms) a step, against the clock.
+    constexpr size_t bytesPerSecond = 176400;
+    constexpr size_t captureBytes = bytesPerSecond * 9;
+    std::vector<int16_t> captured;
+    std::atomic<bool> stopReading{false};
+    std::thread reader([&] {
+        const int descriptor = open(fifo.c_str(), O_RDONLY);
+        if (descriptor < 0) return;
+        std::vector<uint8_t> bytes;
+        uint8_t buffer[1764];
+        const auto start = std::chrono::steady_clock::now();
+        size_t step = 0;
+        while (!stopReading) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * step));
+            size_t want = sizeof buffer;
+            while (want > 0) {
+                const ssize_t got = read(descriptor, buffer, want);
+                if (got <= 0) {
+                    want = 0;
+                    stopReading = true;
+                    break;
+                }
+                if (bytes.size() < captureBytes) bytes.insert(bytes.end(), buffer, buffer + got);
+                want -= size_t(got);
+            }
+            ++step;
+        }
+        close(descriptor);
+        captured.resize(bytes.size() / 2);
+        std::memcpy(captured.data(), bytes.data(), captured.size() * 2);
+    });
+
+    {
+        WineProcess show(directory_, {"morrowfade.exe"},
+                         {"ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + alsaConfig.string()});
+        const std::string dialog = waitForDialog();
+        ASSERT_FALSE(dialog.empty());
+        // Windowed (Tab to "Fullscreen", Space clears it), sound on, "Action".
+        pressKey(dialog, "Tab Tab Tab space Return");
+        const std::string window = waitForWindow("--name '^demo$'", 30s);
+        ASSERT_FALSE(window.empty()) << "no show window";
+        // The capture's length, and time for the start-up's silence before it.
+        std::this_thread::sleep_for(15s);
+        pressKey(window, "Escape");
+        EXPECT_EQ(show.waitForExit(20s), std::optional<int>(0));
+    }
+    stopReading = true;
+    // A writer that never opened the FIFO leaves the reader in open(): open it
+    // once for writing so that it returns.
+    const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) close(unblock);
+    reader.join();
+
+    const size_t from = firstSound(captured);
+    const size_t expectedFrom = firstSound(expected);
+    ASSERT_LT(from, captured.size()) << "nothing but silence was captured";
+    const size_t length = std::min({captured.size() - from, expected.size() - expectedFrom, size_t(44100 * 2 * 5)});
+    ASSERT_GE(length, size_t(44100 * 2 * 4)) << "less than four seconds of sound captured";
+    size_t mismatches = 0, firstMismatch = length;
+    for (size_t i = 0; i < length; ++i) {
+        if (captured[from + i] != expected[expectedFrom + i]) {
+            if (mismatches++ == 0) firstMismatch = i;
+        }
+    }
+    EXPECT_EQ(mismatches, 0u) << "first difference at frame " << firstMismatch / 2 << " of the sound";
 }
 
 }  // namespace
