@@ -231,13 +231,12 @@ TEST_F(ShowUnderWine, DialogShowsAndBoringEndsAtOnce) {
     EXPECT_LT(area.width, 600);
     keep(area, "windows-settings-dialog.png");
 
-    // Tab reaches "Action", then "Boring" (the mode list is no tab stop);
-    // Enter presses the focused push button.
-    pressKey(dialog, "Tab");
-    pressKey(dialog, "Tab");
-    pressKey(dialog, "Return");
+    // With no focus set, Tab goes to "Boring", then "Fullscreen" (the mode
+    // list is no tab stop). Windowed, so that "Action" would open the show
+    // window; back to "Boring", whose press ends the program at once.
+    pressKey(dialog, "Tab Tab space shift+Tab Return");
+    EXPECT_TRUE(waitForWindow("--name '^demo$'", 3s).empty()) << "the show started";
     EXPECT_EQ(show.waitForExit(10s), std::optional<int>(0));
-    EXPECT_TRUE(waitForWindow("--name '^demo$'", 1ms).empty());
 }
 
 TEST_F(ShowUnderWine, EscapeInTheDialogDoesNothingAndTheCloseBoxEnds) {
@@ -256,8 +255,8 @@ TEST_F(ShowUnderWine, MissingMarkerFileShowsItsMessageAndEnds) {
     const std::string dialog = waitForDialog();
     ASSERT_FALSE(dialog.empty());
     // Windowed, so that the message box is an X window of its own: Tab to
-    // "Fullscreen" past the two buttons, Space clears it, Enter is "Action".
-    pressKey(dialog, "Tab Tab Tab space Return");
+    // "Fullscreen" past "Boring", Space clears it, Enter is "Action".
+    pressKey(dialog, "Tab Tab space Return");
     const std::string box = waitForWindow("--name '^Zarvo system message$'", 30s);
     ASSERT_FALSE(box.empty()) << "no message box";
     keep(windowGeometry(box), "windows-missing-marker.png");
@@ -398,7 +397,7 @@ TEST_F(ShowUnderWine, WaveOutPlaysWhatTheOfflineRenderMakes) {
         const std::string dialog = waitForDialog();
         ASSERT_FALSE(dialog.empty());
         // Windowed (Tab to "Fullscreen", Space clears it), sound on, "Action".
-        pressKey(dialog, "Tab Tab Tab space Return");
+        pressKey(dialog, "Tab Tab space Return");
         const std::string window = waitForWindow("--name '^demo$'", 30s);
         ASSERT_FALSE(window.empty()) << "no show window";
         // The capture's length, and time for the start-up's silence before it.
