@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,10 +20,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -54,54 +54,6 @@ std::string capture(const std::string& command) {
     }
     return output;
 }
-
-// A program under Wine, started in its own working directory.
-class WineProcess {
-public:
-    WineProcess(const fs::path& directory, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& extraEnvironment = {}) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(directory.c_str()) != 0) _exit(127);
-            for (const std::string& assignment : extraEnvironment) putenv(const_cast<char*>(assignment.c_str()));
-            const int devNull = open("/dev/null", O_RDWR);
-            dup2(devNull, STDIN_FILENO);
-            dup2(devNull, STDOUT_FILENO);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>("wine"));
-            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execvp("wine", argv.data());
-            _exit(127);
-        }
-    }
-    ~WineProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    WineProcess(const WineProcess&) = delete;
-    WineProcess& operator=(const WineProcess&) = delete;
-
-    // The exit code, or nothing when the program is still running at the deadline.
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return std::nullopt;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
 
 // The first visible X window whose name matches, waiting for it to appear.
 std::string waitForWindow(const std::string& searchArguments, std::chrono::milliseconds timeout) {
@@ -198,15 +150,22 @@ protected:
         const fs::path font = environment("MORROWFADE_FONT");
         ASSERT_TRUE(fs::is_regular_file(font)) << "MORROWFADE_FONT: " << font;
 
-        char pattern[] = "/tmp/morrowfade-show.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
+        directory_ = temporary_.path();
         fs::copy_file(executable_, directory_ / "morrowfade.exe");
         fs::copy_file(font, directory_ / "CYRN____.TTF");
         std::ofstream(directory_ / "donotdelete").close();
     }
-    void TearDown() override {
-        if (!directory_.empty()) fs::remove_all(directory_);
+
+    // Runs the copied executable (or another Windows program) under Wine in
+    // the test's directory.
+    std::unique_ptr<testsupport::ChildProcess> runUnderWine(std::vector<std::string> arguments,
+                                                            std::vector<std::string> environment = {}) {
+        testsupport::ChildOptions options;
+        options.args = {"/usr/bin/wine"};
+        options.args.insert(options.args.end(), arguments.begin(), arguments.end());
+        options.environment = std::move(environment);
+        options.workingDirectory = directory_.string();
+        return std::make_unique<testsupport::ChildProcess>(options);
     }
 
     // The settings dialog: the program's one visible window with an empty caption.
@@ -214,12 +173,13 @@ protected:
         return waitForWindow("--classname '^morrowfade.exe$'", 30s);
     }
 
+    testsupport::TemporaryDirectory temporary_;
     fs::path executable_;
     fs::path directory_;
 };
 
 TEST_F(ShowUnderWine, DialogShowsAndBoringEndsAtOnce) {
-    WineProcess show(directory_, {"morrowfade.exe"});
+    auto show = runUnderWine({"morrowfade.exe"});
     const std::string dialog = waitForDialog();
     ASSERT_FALSE(dialog.empty()) << "no settings dialog appeared";
     std::this_thread::sleep_for(500ms);
@@ -236,22 +196,22 @@ TEST_F(ShowUnderWine, DialogShowsAndBoringEndsAtOnce) {
     // window; back to "Boring", whose press ends the program at once.
     pressKey(dialog, "Tab Tab space shift+Tab Return");
     EXPECT_TRUE(waitForWindow("--name '^demo$'", 3s).empty()) << "the show started";
-    EXPECT_EQ(show.waitForExit(10s), std::optional<int>(0));
+    EXPECT_EQ(show->waitForExit(10), 0);
 }
 
 TEST_F(ShowUnderWine, EscapeInTheDialogDoesNothingAndTheCloseBoxEnds) {
-    WineProcess show(directory_, {"morrowfade.exe"});
+    auto show = runUnderWine({"morrowfade.exe"});
     const std::string dialog = waitForDialog();
     ASSERT_FALSE(dialog.empty());
     pressKey(dialog, "Escape");
-    EXPECT_EQ(show.waitForExit(1500ms), std::nullopt) << "Escape closed the dialog";
+    EXPECT_EQ(show->waitForExit(1.5), -1) << "Escape closed the dialog";
     pressKey(dialog, "alt+F4");
-    EXPECT_EQ(show.waitForExit(10s), std::optional<int>(0));
+    EXPECT_EQ(show->waitForExit(10), 0);
 }
 
 TEST_F(ShowUnderWine, MissingMarkerFileShowsItsMessageAndEnds) {
     fs::remove(directory_ / "donotdelete");
-    WineProcess show(directory_, {"morrowfade.exe"});
+    auto show = runUnderWine({"morrowfade.exe"});
     const std::string dialog = waitForDialog();
     ASSERT_FALSE(dialog.empty());
     // Windowed, so that the message box is an X window of its own: Tab to
@@ -261,7 +221,7 @@ TEST_F(ShowUnderWine, MissingMarkerFileShowsItsMessageAndEnds) {
     ASSERT_FALSE(box.empty()) << "no message box";
     keep(windowGeometry(box), "windows-missing-marker.png");
     pressKey(box, "Return");
-    EXPECT_EQ(show.waitForExit(20s), std::optional<int>(0));
+    EXPECT_EQ(show->waitForExit(20), 0);
 }
 
 // Fullscreen inside a Wine virtual desktop, where the mode change succeeds:
@@ -279,8 +239,11 @@ TEST_F(ShowUnderWine, EnterStartsTheShowFullscreenAndEscapeEndsIt) {
             std::system("wine reg delete 'HKCU\\Software\\Wine\\AppDefaults\\morrowfade.exe' /f >/dev/null 2>&1");
         }
     } removeDesktopKey;
+    // The desktop is opened first, away from the test's pipes: a desktop that
+    // the show opened would inherit its standard error and hold it open.
+    std::system(("wine explorer /desktop=" + desktopName + ",1024x768 </dev/null >/dev/null 2>&1 &").c_str());
 
-    WineProcess show(directory_, {"morrowfade.exe"});
+    auto show = runUnderWine({"morrowfade.exe"});
     const std::string desktop = waitForWindow("--name '^" + desktopName + " - Wine desktop$'", 30s);
     ASSERT_FALSE(desktop.empty()) << "no virtual desktop";
     std::this_thread::sleep_for(3s);
@@ -312,7 +275,7 @@ TEST_F(ShowUnderWine, EnterStartsTheShowFullscreenAndEscapeEndsIt) {
     EXPECT_TRUE(sawBackground) << "the background picture never showed";
 
     std::system(("xdotool windowfocus " + desktop + " && xdotool key Escape").c_str());
-    EXPECT_EQ(show.waitForExit(20s), std::optional<int>(0));
+    EXPECT_EQ(show->waitForExit(20), 0);
 }
 
 // 16-bit stereo frames from a WAV file's data chunk.
@@ -392,8 +355,8 @@ TEST_F(ShowUnderWine, WaveOutPlaysWhatTheOfflineRenderMakes) {
     });
 
     {
-        WineProcess show(directory_, {"morrowfade.exe"},
-                         {"ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + alsaConfig.string()});
+        auto show = runUnderWine({"morrowfade.exe"},
+                                 {"ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + alsaConfig.string()});
         const std::string dialog = waitForDialog();
         ASSERT_FALSE(dialog.empty());
         // Windowed (Tab to "Fullscreen", Space clears it), sound on, "Action".
@@ -403,7 +366,7 @@ TEST_F(ShowUnderWine, WaveOutPlaysWhatTheOfflineRenderMakes) {
         // The capture's length, and time for the start-up's silence before it.
         std::this_thread::sleep_for(15s);
         pressKey(window, "Escape");
-        EXPECT_EQ(show.waitForExit(20s), std::optional<int>(0));
+        EXPECT_EQ(show->waitForExit(20), 0);
     }
     stopReading = true;
     // A writer that never opened the FIFO leaves the reader in open(): open it
