@@ -201,7 +201,8 @@ TEST_F(ShowUnderWine, EscapeInTheDialogDoesNothingAndTheCloseBoxEnds) {
     const std::string dialog = waitForDialog();
     ASSERT_FALSE(dialog.empty());
     pressKey(dialog, "Escape");
-    EXPECT_EQ(show->waitForExit(1.5), -1) << "Escape closed the dialog";
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(show->running()) << "Escape closed the dialog";
     pressKey(dialog, "alt+F4");
     EXPECT_EQ(show->waitForExit(10), 0);
 }
