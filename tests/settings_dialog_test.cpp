@@ -159,7 +159,7 @@ protected:
                                // On the sanitizer build the exit code also reports
                                // leaks; those of the system libraries behind GTK
                                // are not ours to fix.
-                               "LSAN_OPTIONS=suppressions=" MORROWFADE_LSAN_SUPPRESSIONS};
+                               "LSAN_OPTIONS=print_suppressions=0:suppressions=" MORROWFADE_LSAN_SUPPRESSIONS};
         if (settingsOnly) options.environment.push_back("MORROWFADE_TEST_SETTINGS_ONLY=1");
         options.environment.insert(options.environment.end(), environment.begin(),
                                    environment.end());
