@@ -69,9 +69,13 @@ bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_
         return false;
     }
     peer->render(frames, theirs);
-    std::printf("%-24s %8.4f %8.4f\n", name.c_str(),
-                correlation(rmsEnvelope(ours, 0, windowFrames), rmsEnvelope(theirs, 0, windowFrames)),
-                correlation(rmsEnvelope(ours, 1, windowFrames), rmsEnvelope(theirs, 1, windowFrames)));
+    const std::vector<double> oursLeft = rmsEnvelope(ours, 0, windowFrames);
+    const std::vector<double> oursRight = rmsEnvelope(ours, 1, windowFrames);
+    const std::vector<double> theirsLeft = rmsEnvelope(theirs, 0, windowFrames);
+    const std::vector<double> theirsRight = rmsEnvelope(theirs, 1, windowFrames);
+    std::printf("%-24s %8.4f %8.4f %10.4f %10.4f\n", name.c_str(),
+                correlation(oursLeft, theirsLeft), correlation(oursRight, theirsRight),
+                correlation(oursLeft, theirsRight), correlation(oursRight, theirsLeft));
     return true;
 }
 
@@ -102,9 +106,12 @@ int main(int argc, char** argv) {
     const uint32_t frames = uint32_t(seconds * 44100);
     const uint32_t windowFrames = uint32_t(std::max(1.0, windowMs * 44.1));
     std::printf("correlation of %.0f ms RMS envelopes over %.0f s, ours against libopenmpt\n"
-                "(linear interpolation, full stereo separation); 1 is identical loudness\n\n",
+                "(linear interpolation, full stereo separation); 1 is identical loudness;\n"
+                "the last two columns pair each side of ours with the other side of theirs\n\n",
                 windowMs, seconds);
-    std::printf("%-24s %8s %8s\n", "module", "left", "right");
+    // Our player's panning runs the other way round from the XM convention (255
+    // is fully left), so the sides are also compared crossed over.
+    std::printf("%-24s %8s %8s %10s %10s\n", "module", "left", "right", "L vs R", "R vs L");
     bool ok = true;
     if (files.empty()) {
         for (const benchmodules::NamedModule& module : benchmodules::benchmarkModules()) {
