@@ -1,4 +1,5 @@
-// Prints a hash of everything the mixer produces for a fixed scene of voices:
+// Prints a hash of everything the mixer produces for a fixed scene of voices,
+// and of the first ten seconds of the embedded module through the whole player:
 // built once optimised and once at -O0, the two must print the same line, which
 // guards the float32 roundings that g++ drops when it vectorises.
 #include <cinttypes>
@@ -7,7 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "music/audio_output.h"
 #include "music/mixer.h"
+#include "music/module_source.h"
+#include "music/xm_loader.h"
+#include "platform/offline/offline_audio_device.h"
 #include "music/song.h"
 #include "music/voice.h"
 
@@ -84,6 +89,24 @@ int main() {
             hash.add(&voice.rampStepRight, sizeof(float));
         }
     }
+
+    // The embedded module: the start of playback renders a whole ring, here ten
+    // seconds, through the sequencer, the replayer, the voice update and the mixer.
+    setFileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, memoryFileSeek,
+                     memoryFileTell);
+    Song* song = loadSong("0");
+    if (song == nullptr) {
+        std::fprintf(stderr, "embedded module: %s\n", lastLoadError());
+        return 1;
+    }
+    platform::OfflineAudioDevice device;
+    setAudioDevice(&device);
+    bufferMilliseconds = 5000;
+    if (!startPlayback(song)) return 1;
+    hash.add(device.loop(), device.loopBytes());
+    stopPlayback(song);
+    freeSong(song);
+
     std::printf("%016" PRIx64 "\n", hash.value);
     return 0;
 }
