@@ -2,8 +2,8 @@
 # Cross-builds the Windows executables with mingw-w64 after the host tree that
 # makes their resources (icon, tune, picture, companion font):
 #   scripts/build-windows.sh [x86_64|i686|all]   (default: all)
-# Trees: build-win64/ and build-win32/, executables in their bin/; each has a
-# `dist` target that packs the zip. The host tree is build/ (MORROWFADE_HOST_DIR
+# Trees: build-win64/ and build-win32/, executables in their bin/, and the
+# archive for viewers that their `dist` target packs (morrowfade-windows-*.zip). The host tree is build/ (MORROWFADE_HOST_DIR
 # picks another). Extra CMake arguments come from MORROWFADE_WINDOWS_CMAKE_ARGS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,7 @@ build_one() {
     -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch-posix.cmake" \
     -DMORROWFADE_HOST_DIR="$host" ${MORROWFADE_WINDOWS_CMAKE_ARGS:-} >/dev/null
   cmake --build "$dir" -j2
+  cmake --build "$dir" --target dist
 }
 
 case "$which" in
