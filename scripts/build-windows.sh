@@ -3,8 +3,9 @@
 # makes their resources (icon, tune, picture, companion font):
 #   scripts/build-windows.sh [x86_64|i686|all]   (default: all)
 # Trees: build-win64/ and build-win32/, executables in their bin/, and the
-# archive for viewers that their `dist` target packs (morrowfade-windows-*.zip). The host tree is build/ (MORROWFADE_HOST_DIR
-# picks another). Extra CMake arguments come from MORROWFADE_WINDOWS_CMAKE_ARGS.
+# archive for viewers that their `dist` target packs (morrowfade-windows-*.zip).
+# The host tree is build/ (MORROWFADE_HOST_DIR picks another). Extra CMake
+# arguments come from MORROWFADE_WINDOWS_CMAKE_ARGS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-all}
