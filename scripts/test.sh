@@ -43,7 +43,7 @@ cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERRO
 cmake --build build-mingw
 
 step "Windows builds, tested under Wine"
-scripts/build-windows.sh all
+MORROWFADE_WINDOWS_CMAKE_ARGS=-DMORROWFADE_WERROR=ON scripts/build-windows.sh all
 scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs"
 
 step "all tests passed"
