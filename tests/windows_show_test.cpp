@@ -94,7 +94,7 @@ struct Screenshot {
 };
 
 std::string grabArguments(const Geometry& area) {
-    return "ffmpeg -loglevel error -y -f x11grab -video_size " + std::to_string(area.width) + "x" +
+    return "ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size " + std::to_string(area.width) + "x" +
            std::to_string(area.height) + " -i " + shellQuote(environment("DISPLAY") + "+" +
                                                             std::to_string(area.x) + "," +
                                                             std::to_string(area.y)) +
