@@ -7,6 +7,7 @@
 #include <string>
 
 #include "music/channel.h"
+#include "music/row.h"
 #include "music/sequencer.h"
 #include "music/voice.h"
 
@@ -45,7 +46,7 @@ void printTrace(music::Song& song, int rows) {
     // The start of playback, without an output device.
     music::resetVoicePool();
     music::prepareSequencer(song);
-    const int channels = song.channelCount < music::channelCapacity ? song.channelCount : music::channelCapacity;
+    const int channels = music::playedChannelCount(song);
     Shown previous[music::channelCapacity];
     for (int c = 0; c < channels; ++c) previous[c] = shownOf(music::channels[c]);
 
