@@ -25,7 +25,4 @@ bool renderSong(music::Song* song, uint32_t frames, std::vector<int16_t>& pcm,
                 Progress progress = nullptr, void* context = nullptr,
                 int32_t ringMilliseconds = renderRingMilliseconds);
 
-// The bytes of a canonical 44-byte-header WAV file holding the PCM.
-std::vector<uint8_t> wavFile(const std::vector<int16_t>& pcm, int32_t framesPerSecond);
-
 }  // namespace offlinerender

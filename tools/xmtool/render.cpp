@@ -12,6 +12,7 @@
 
 #include "music/audio_output.h"
 #include "music/module_source.h"
+#include "music/wav_file.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
 #include "tools/offline_render/offline_render.h"
@@ -127,7 +128,7 @@ int runRender(int argc, char** argv) {
         return 1;
     }
 
-    const std::vector<uint8_t> wav = offlinerender::wavFile(pcm, music::mixRate);
+    const std::vector<uint8_t> wav = music::wavFile(pcm, music::mixRate);
     const bool written = std::fwrite(wav.data(), 1, wav.size(), out) == wav.size();
     if (std::fclose(out) != 0 || !written) {
         std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", output, std::strerror(errno));
