@@ -5,13 +5,20 @@
 
 namespace visuals {
 
-FrameClock::FrameClock() : scaledFrequency(scaleFrequency(platform::performanceFrequency())) {}
+FrameClock::FrameClock()
+    : scaledFrequency(scaleFrequency(platform::performanceFrequency())),
+      counter(platform::performanceCounter) {}
 
-void FrameClock::restart() { start = platform::performanceCounter(); }
+void FrameClock::useCounter(Counter source, int64_t countsPerSecond) {
+    counter = source;
+    scaledFrequency = scaleFrequency(countsPerSecond);
+}
+
+void FrameClock::restart() { start = counter(); }
 
 double FrameClock::elapsedSeconds() const {
     if (scaledFrequency == 0.0f) return 0.0;
-    return secondsBetween(start, platform::performanceCounter(), scaledFrequency);
+    return secondsBetween(start, counter(), scaledFrequency);
 }
 
 float FrameClock::scaleFrequency(int64_t countsPerSecond) {

@@ -47,6 +47,9 @@ struct Renderer {
 
     // One frame of the show: advance the show time, draw, present.
     void renderFrame();
+    // The first steps of renderFrame: the show time moves on by the clock's
+    // time since the previous frame, and the clock restarts.
+    void advanceShowTime();
     // The drawing of one frame at show time t, without advancing the clock or
     // presenting; also how a single frame is rendered for a snapshot.
     void drawFrame(float t);

@@ -149,7 +149,7 @@ void Renderer::drawSchedule(float t) {
 void Renderer::drawStreaks() {
     glDisable(GL_TEXTURE_2D);
     orthoPixels();
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < streaksPerFrame; ++i) {
         const float r1 = float(nextRandom());
         const float r2 = float(nextRandom());
         const float r3 = float(nextRandom());
@@ -186,11 +186,15 @@ void Renderer::drawFrame(float t) {
     drawStreaks();
 }
 
-void Renderer::renderFrame() {
+void Renderer::advanceShowTime() {
     // Real elapsed time, not a frame count: a stalled frame is followed by one
     // that jumps ahead, and the music stop and the end come on time regardless.
     showTime = float(double(showTime) + clock.elapsedSeconds());
     clock.restart();
+}
+
+void Renderer::renderFrame() {
+    advanceShowTime();
     drawFrame(showTime);
     platform::sleepMilliseconds(1);
     glFlush();

@@ -52,6 +52,11 @@ float rowAlpha(const ScheduleRow& row, float t);
 // (t - from) / (to - from), unclamped.
 float ramp(float t, float from, float to);
 
+// Every frame draws this many streaks, four numbers from the random generator
+// each, after the schedule.
+inline constexpr int streaksPerFrame = 100;
+inline constexpr int randomsPerFrame = 4 * streaksPerFrame;
+
 // Stops the current song the first time it is called; later calls do nothing.
 // True when this call was the one that stopped it.
 bool stopMusicOnce();
