@@ -20,9 +20,17 @@ const char* const usageText =
     "  --dialog              ask with the settings dialog all the same; the\n"
     "                        options above then stand only where no dialog can\n"
     "                        be shown\n"
-    "  --frame SECONDS -o FILE.png\n"
+    "  --frame SECONDS -o FILE.png [--fps F]\n"
     "                        render the one frame at that show time, without a\n"
-    "                        display, and write it as PNG\n"
+    "                        display, and write it as PNG; with --fps, exactly\n"
+    "                        the frame a capture at F frames a second shows then\n"
+    "  --capture FILE [--fps F] [--seconds S]\n"
+    "                        render the show without a display into FILE: .mp4\n"
+    "                        (H.264 and AAC) or .webm (VP9 and Opus) through\n"
+    "                        ffmpeg, .wav for the sound alone, or a directory\n"
+    "                        for numbered PNG frames and a WAV. F frames a second\n"
+    "                        (1..240, default 60); S seconds from the start\n"
+    "                        (default the whole show, 94)\n"
     "  --help                this text\n";
 
 namespace {
@@ -43,6 +51,16 @@ std::optional<float> parseSeconds(const char* text) {
         return std::nullopt;
     }
     return float(value);
+}
+
+std::optional<int32_t> parseFramesPerSecond(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < 1 || value > maxCaptureFramesPerSecond) {
+        return std::nullopt;
+    }
+    return int32_t(value);
 }
 
 }  // namespace
@@ -82,6 +100,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             result.frameSnapshot = true;
             result.frameSeconds = *seconds;
             ++i;
+        } else if (option == "--capture") {
+            if (!value || value[0] == '\0') return refuse("--capture needs a file name: FILE.mp4, FILE.webm, FILE.wav or a directory");
+            result.capture = true;
+            result.capturePath = value;
+            ++i;
+        } else if (option == "--fps") {
+            result.framesPerSecond = value ? parseFramesPerSecond(value) : std::nullopt;
+            if (!result.framesPerSecond) return refuse("--fps needs a whole number of frames a second, 1 to 240");
+            ++i;
+        } else if (option == "--seconds") {
+            const std::optional<float> seconds = value ? parseSeconds(value) : std::nullopt;
+            if (!seconds || *seconds <= 0.0f) return refuse("--seconds needs a number of seconds above 0");
+            result.captureSeconds = seconds;
+            ++i;
         } else if (option == "-o" || option == "--output") {
             if (!value) return refuse(option + " needs a file name");
             result.outputPath = value;
@@ -92,6 +124,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (result.frameSnapshot && result.outputPath.empty()) return refuse("--frame needs -o FILE.png");
     if (!result.frameSnapshot && !result.outputPath.empty()) return refuse("-o is only for --frame");
+    if (result.frameSnapshot && result.capture) return refuse("--frame and --capture are one or the other");
+    if (result.framesPerSecond && !result.capture && !result.frameSnapshot) return refuse("--fps is only for --capture and --frame");
+    if (result.captureSeconds && !result.capture) return refuse("--seconds is only for --capture");
     return result;
 }
 

@@ -27,11 +27,22 @@ struct CommandLine {
     // --dialog: the dialog is shown even with settings options.
     bool forceDialog = false;
 
+    // The whole show (or its first captureSeconds) rendered to a file.
+    bool capture = false;
+    std::string capturePath;
+    std::optional<float> captureSeconds;
+    // The capture's frame rate; with --frame, the frame that a capture at this
+    // rate shows at frameSeconds.
+    std::optional<int32_t> framesPerSecond;
+
     bool skipsDialog() const {
-        return !forceDialog && (modeIndex || fullscreen || soundEnabled || frameSnapshot);
+        return !forceDialog && (modeIndex || fullscreen || soundEnabled || frameSnapshot || capture);
     }
     void applyTo(StartupSettings& settings) const;
 };
+
+inline constexpr int32_t defaultCaptureFramesPerSecond = 60;
+inline constexpr int32_t maxCaptureFramesPerSecond = 240;
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
 

@@ -1,6 +1,8 @@
-// The entry point: the command line decides between the show and a snapshot.
+// The entry point: the command line decides between the show, a snapshot and
+// a capture.
 #include <cstdio>
 
+#include "app/capture.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/process.h"
@@ -18,5 +20,6 @@ int main(int argc, char** argv) {
     // Like the show, a snapshot ends the process at once: the GL and font
     // libraries keep what they loaded until the process is gone.
     if (options.frameSnapshot) platform::exitProcess(uint32_t(app::runFrameSnapshot(options)));
+    if (options.capture) platform::exitProcess(uint32_t(app::runCapture(options)));
     return app::runShow(options);
 }

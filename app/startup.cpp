@@ -3,11 +3,13 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "app/capture.h"
 #include "app/main_window.h"
 #include "app/startup_settings.h"
 #include "app/system_message.h"
@@ -88,7 +90,7 @@ int runShow(const CommandLine& options) {
     if (!platform::openDisplay(platform::DisplayTarget::screen)) {
         std::fprintf(stderr,
                      "morrowfade: no display to play the show on (%s); "
-                     "to render one frame without a display: morrowfade --frame SECONDS -o FILE.png\n",
+                     "to render without a display: morrowfade --capture FILE.mp4, or --frame SECONDS -o FILE.png\n",
                      platform::displayError());
         return 2;
     }
@@ -131,34 +133,33 @@ int runShow(const CommandLine& options) {
     platform::exitProcess(0);
 }
 
-int runFrameSnapshot(const CommandLine& options) {
+bool startOffscreenShow(const CommandLine& options) {
     platform::sendMessagesToStandardError(true);
     if (!platform::openDisplay(platform::DisplayTarget::offscreen)) {
         std::fprintf(stderr, "morrowfade: cannot render offscreen: %s\n", platform::displayError());
-        return 1;
+        return false;
     }
-    // A snapshot is a silent windowed frame whatever else was asked for.
+    // Offscreen frames are windowed whatever else was asked for; the callers
+    // decide about the sound.
     options.applyTo(startupSettings);
     startupSettings.fullscreen = false;
-    startupSettings.soundEnabled = false;
     registerCompanionFont();
     if (!createMainWindow()) {
         std::fprintf(stderr, "morrowfade: cannot create the offscreen window\n");
-        return 1;
+        return false;
     }
     if (!createRenderer()) endForWantOfMemory();
     if (!renderer->hglrc) {
         std::fprintf(stderr, "morrowfade: no OpenGL context for the offscreen window\n");
         destroyRenderer();
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    // The random generator stands as initialisation left it, so the streaks
-    // are the same in every snapshot of one build.
-    visuals::showTime = options.frameSeconds;
-    renderer->drawFrame(visuals::showTime);
-    glFinish();
+void endOffscreenShow() { destroyRenderer(); }
 
+std::vector<uint8_t> readFrameRgb() {
     const int32_t width = renderer->width;
     const int32_t height = renderer->height;
     const size_t rowBytes = size_t(width) * 3;
@@ -170,9 +171,31 @@ int runFrameSnapshot(const CommandLine& options) {
     for (int32_t y = 0; y < height; ++y) {
         std::copy_n(bottomUp.data() + size_t(height - 1 - y) * rowBytes, rowBytes, topDown.data() + size_t(y) * rowBytes);
     }
+    return topDown;
+}
+
+int runFrameSnapshot(const CommandLine& options) {
+    if (!startOffscreenShow(options)) return 1;
+    startupSettings.soundEnabled = false;
+
+    if (options.framesPerSecond) {
+        // Exactly what the capture draws at that time: its show time, reached
+        // in its steps, and the streaks of all the frames before.
+        useFrameSteps(*renderer, *options.framesPerSecond);
+        skipToFrame(*renderer, std::llround(double(options.frameSeconds) * *options.framesPerSecond));
+    } else {
+        // The random generator stands as initialisation left it, so the streaks
+        // are the same in every snapshot of one build.
+        visuals::showTime = options.frameSeconds;
+    }
+    renderer->drawFrame(visuals::showTime);
+    glFinish();
+    const int32_t width = renderer->width;
+    const int32_t height = renderer->height;
+    const std::vector<uint8_t> rgb = readFrameRgb();
     destroyRenderer();
 
-    if (!platform::writePngFile(options.outputPath.c_str(), width, height, topDown.data())) {
+    if (!platform::writePngFile(options.outputPath.c_str(), width, height, rgb.data())) {
         std::fprintf(stderr, "morrowfade: cannot write %s\n", options.outputPath.c_str());
         return 1;
     }

@@ -2,6 +2,9 @@
 // the single-frame snapshot that shares the start-up.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "app/command_line.h"
 
 namespace app {
@@ -13,5 +16,13 @@ int runShow(const CommandLine& options);
 // Renders the frame at options.frameSeconds offscreen and writes it as PNG.
 // Returns the exit code.
 int runFrameSnapshot(const CommandLine& options);
+
+// Shared by the snapshot and the capture: the offscreen display, the show's
+// window, Renderer and GL context in the options' mode, windowed. False (with
+// the reason on standard error) when there is no context to draw with.
+bool startOffscreenShow(const CommandLine& options);
+void endOffscreenShow();
+// The frame just drawn, in the back buffer: RGB rows top to bottom.
+std::vector<uint8_t> readFrameRgb();
 
 }  // namespace app

@@ -68,6 +68,26 @@ TEST(CommandLineTest, FrameSnapshot) {
     EXPECT_TRUE(line.skipsDialog());
 }
 
+TEST(CommandLineTest, Capture) {
+    const CommandLine line = parse({"--capture", "show.mp4", "--fps", "30", "--seconds", "2.5", "--no-sound"});
+    ASSERT_TRUE(line.valid) << line.error;
+    EXPECT_TRUE(line.capture);
+    EXPECT_EQ(line.capturePath, "show.mp4");
+    EXPECT_EQ(line.framesPerSecond, 30);
+    EXPECT_EQ(line.captureSeconds, 2.5f);
+    EXPECT_EQ(line.soundEnabled, false);
+    EXPECT_TRUE(line.skipsDialog());
+
+    const CommandLine plain = parse({"--capture", "show.webm"});
+    ASSERT_TRUE(plain.valid) << plain.error;
+    EXPECT_FALSE(plain.framesPerSecond);
+    EXPECT_FALSE(plain.captureSeconds);
+
+    const CommandLine frame = parse({"--frame", "3", "-o", "x.png", "--fps", "24"});
+    ASSERT_TRUE(frame.valid) << frame.error;
+    EXPECT_EQ(frame.framesPerSecond, 24);
+}
+
 TEST(CommandLineTest, RefusedWithAReason) {
     const std::vector<const char*> refused[] = {
         {"--mode"},
@@ -82,6 +102,19 @@ TEST(CommandLineTest, RefusedWithAReason) {
         {"--frame"},
         {"-o", "x.png"},               // an output without a frame
         {"-o"},
+        {"--capture"},
+        {"--capture", ""},
+        {"--capture", "x.mp4", "--fps", "0"},
+        {"--capture", "x.mp4", "--fps", "241"},
+        {"--capture", "x.mp4", "--fps", "29.97"},
+        {"--capture", "x.mp4", "--fps"},
+        {"--capture", "x.mp4", "--seconds", "0"},
+        {"--capture", "x.mp4", "--seconds", "-2"},
+        {"--capture", "x.mp4", "-o", "y.png"},
+        {"--capture", "x.mp4", "--frame", "3"},
+        {"--fps", "30"},                  // neither a capture nor a frame
+        {"--seconds", "3"},
+        {"--frame", "3", "-o", "x.png", "--seconds", "3"},
         {"--full-screen"},
         {"show"},
     };
@@ -94,7 +127,7 @@ TEST(CommandLineTest, RefusedWithAReason) {
 
 TEST(CommandLineTest, HelpListsEveryOption) {
     EXPECT_TRUE(parse({"--help"}).help);
-    for (const char* option : {"--mode", "--windowed", "--fullscreen", "--sound", "--no-sound", "--frame", "--help"}) {
+    for (const char* option : {"--mode", "--windowed", "--fullscreen", "--sound", "--no-sound", "--frame", "--capture", "--fps", "--seconds", "--help"}) {
         EXPECT_NE(std::string(app::usageText).find(option), std::string::npos) << option;
     }
 }

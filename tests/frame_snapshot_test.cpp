@@ -1,49 +1,23 @@
 // Frame snapshots rendered without a display: what the show draws at chosen
 // moments, the file's determinism, and the refusal to play without a display.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/picture.h"
 
 namespace {
 
 using testsupport::ChildOptions;
 using testsupport::ChildProcess;
 
-struct Picture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-
-Picture readPng(const std::string& path) {
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        picture.rgb.clear();
-        return picture;
-    }
-    picture.width = image.width;
-    picture.height = image.height;
-    return picture;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::Picture;
+using testsupport::readBytes;
+using testsupport::readPng;
 
 class FrameSnapshotTest : public ::testing::Test {
 protected:

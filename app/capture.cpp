@@ -1,0 +1,465 @@
+// The capture: every frame through the live show's renderFrame, the music
+// through the live start of playback on the offline device, and ffmpeg (or
+// PNG and WAV files) receiving them.
+#include "app/capture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/startup_settings.h"
+#include "music/audio_output.h"
+#include "music/wav_file.h"
+#include "platform/child_process.h"
+#include "platform/clock.h"
+#include "platform/frame_readback.h"
+#include "platform/offline/offline_audio_device.h"
+#include "platform/png_file.h"
+#include "platform/terminal.h"
+#include "platform/window.h"
+#include "visuals/random.h"
+#include "visuals/timeline.h"
+
+namespace app {
+namespace {
+
+// 2^16 counts a frame: the clock's quotient of counts and frequency then gives
+// exactly the double nearest to 1 / frames per second, frame after frame.
+constexpr int64_t countsPerFrame = int64_t(1) << 16;
+int64_t frameCount = 0;
+int64_t steppedCounter() { return frameCount * countsPerFrame; }
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point begin) {
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+enum class OutputKind { mp4, webm, wav, directory, unknown };
+
+OutputKind outputKindOf(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    if (path.back() == '/' || fs::is_directory(path, ignored)) return OutputKind::directory;
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".mp4") return OutputKind::mp4;
+    if (extension == ".webm") return OutputKind::webm;
+    if (extension == ".wav") return OutputKind::wav;
+    if (extension.empty()) return OutputKind::directory;
+    return OutputKind::unknown;
+}
+
+bool isVideo(OutputKind kind) { return kind == OutputKind::mp4 || kind == OutputKind::webm; }
+
+// The show's music as the device plays it, frame by frame of the picture. The
+// capture moves the offline device's cursor to each frame's moment and takes
+// what it passed from the ring; the feeder refills behind the cursor as it
+// does live. When the schedule stops the music the device is reset, and from
+// then on the sound is silence, as it is for the viewer.
+class SoundTrack {
+public:
+    std::vector<int16_t> pcm;  // interleaved left, right, from show time 0
+
+    bool start() {
+        music::setAudioDevice(&device);
+        if (!music::startMusic()) return false;
+        // The prefill has written the ring's first turn.
+        freshUntil = music::ringFrames;
+        return true;
+    }
+
+    // Everything up to `targetFrame` (at the mix rate) has been heard.
+    void playTo(int64_t targetFrame) {
+        while (done < targetFrame) {
+            if (!device.isPlaying()) {
+                pcm.resize(size_t(targetFrame) * 2, 0);
+                done = targetFrame;
+                break;
+            }
+            if (done == freshUntil) waitForFeeder();
+            const int64_t ring = music::ringFrames;
+            const int64_t offset = done % ring;
+            const int64_t run = std::min({targetFrame, freshUntil, done + ring - offset}) - done;
+            const auto* from = reinterpret_cast<const int16_t*>(device.loop()) + offset * 2;
+            pcm.insert(pcm.end(), from, from + run * 2);
+            done += run;
+        }
+        if (device.isPlaying()) device.setPlayPositionBytes(uint32_t(done * 4));
+    }
+
+    void stop() {
+        music::stopPlayback(music::currentSong);
+        music::setAudioDevice(nullptr);
+    }
+
+private:
+    // The cursor stands at `done`; once the feeder has made a whole pass after
+    // seeing it, every block from the cursor's on holds this turn's music, one
+    // ring's length ahead.
+    void waitForFeeder() {
+        device.setPlayPositionBytes(uint32_t(done * 4));
+        // The first query counted after this look may have read the cursor
+        // before it moved; the second read it after; the third proves the
+        // second's pass has filled its blocks.
+        const uint32_t seen = device.positionQueries();
+        while (device.positionQueries() < seen + 3) platform::sleepMilliseconds(1);
+        freshUntil = done - done % music::blockFrames + music::ringFrames;
+    }
+
+    platform::OfflineAudioDevice device;
+    int64_t done = 0;
+    int64_t freshUntil = 0;
+};
+
+// ffmpeg reading raw frames on its standard input and raw PCM on descriptor 3,
+// writing one file whose container and codecs follow the extension.
+std::vector<std::string> encoderArguments(OutputKind kind, const std::string& path, int32_t width,
+                                          int32_t height, int32_t framesPerSecond, bool sound) {
+    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y",
+                                  // Raw input needs no probing, and probing the
+                                  // sound would wait for more of it than comes
+                                  // with the first frame: ffmpeg would stop
+                                  // reading the picture, and we would wait on it.
+                                  "-nofind_stream_info",
+                                  // The frames come as the renderer holds them:
+                                  // blue-green-red-unused rows, bottom up.
+                                  "-f", "rawvideo", "-pix_fmt", "bgr0",
+                                  "-s", std::to_string(width) + "x" + std::to_string(height),
+                                  "-framerate", std::to_string(framesPerSecond),
+                                  "-thread_queue_size", "64", "-i", "pipe:0"};
+    if (sound) {
+        a.insert(a.end(), {"-f", "s16le", "-ar", std::to_string(music::mixRate), "-ac", "2",
+                           "-thread_queue_size", "256", "-i", "pipe:3"});
+    }
+    // Turning the picture upright is a change of row order, no copy.
+    // Without the probing the output would not learn the input's rate.
+    a.insert(a.end(), {"-vf", "vflip", "-pix_fmt", "yuv420p", "-r", std::to_string(framesPerSecond)});
+    if (kind == OutputKind::mp4) {
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-movflags",
+                           "+faststart"});
+        if (sound) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
+    } else {
+        a.insert(a.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+                           "-row-mt", "1", "-crf", "32", "-b:v", "0"});
+        if (sound) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
+    }
+    a.push_back(path);
+    return a;
+}
+
+// Where the wall-clock time goes, for the summary.
+struct Timings {
+    double drawing = 0;   // renderFrame: the frame's drawing, its sleep and swap
+    double reading = 0;   // waiting for read-backs (or reading for PNGs)
+    double handing = 0;   // writing to ffmpeg, or PNG files
+    double music = 0;     // the device's cursor and the feeder's fills waited for
+    double finishing = 0; // ffmpeg's last frames, or the WAV file
+};
+
+class Progress {
+public:
+    Progress(double showSeconds) : total(showSeconds), terminal(platform::standardErrorIsTerminal()) {}
+
+    void update(double shownSeconds, double wallSeconds) {
+        if (!terminal || wallSeconds - lastDrawn < 0.25) return;
+        lastDrawn = wallSeconds;
+        constexpr int width = 30;
+        const double part = std::clamp(shownSeconds / total, 0.0, 1.0);
+        const int filled = int(part * width);
+        char left[32] = "";
+        if (part > 0.01) {
+            const int seconds = int(std::lround(wallSeconds / part - wallSeconds));
+            std::snprintf(left, sizeof left, ", %d:%02d left", seconds / 60, seconds % 60);
+        }
+        std::fprintf(stderr, "\rcapturing [%s%s] %5.1f s of %.1f s%s   ",
+                     std::string(size_t(filled), '#').c_str(),
+                     std::string(size_t(width - filled), '.').c_str(), shownSeconds, total, left);
+        std::fflush(stderr);
+    }
+
+    void end() {
+        if (terminal && lastDrawn >= 0) std::fputc('\n', stderr);
+    }
+
+private:
+    double total;
+    bool terminal;
+    double lastDrawn = -1;
+};
+
+// What the capture made on disk, so that a failure leaves nothing half done.
+class OutputFiles {
+public:
+    void madeFile(const std::string& path) { files.push_back(path); }
+    void madeDirectory(const std::string& path) { directory = path; }
+    void keep() {
+        files.clear();
+        directory.clear();
+    }
+    ~OutputFiles() {
+        for (const std::string& file : files) std::remove(file.c_str());
+        if (!directory.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(directory, ignored);
+        }
+    }
+
+private:
+    std::vector<std::string> files;
+    std::string directory;
+};
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// Creates (or empties) the file to learn before any work whether it can be written.
+bool canWrite(const std::string& path, std::string& why) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+int fail(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "morrowfade: %s: %s\n", path.c_str(), why.c_str());
+    return 1;
+}
+
+}  // namespace
+
+void useFrameSteps(visuals::Renderer& renderer, int32_t framesPerSecond) {
+    renderer.clock.useCounter(steppedCounter, countsPerFrame * framesPerSecond);
+    frameCount = 0;
+    renderer.clock.restart();
+    visuals::showTime = 0.0f;
+}
+
+void stepToFrame(int64_t frame) { frameCount = frame; }
+
+void skipToFrame(visuals::Renderer& renderer, int64_t frame) {
+    for (int64_t k = 0; k <= frame; ++k) {
+        stepToFrame(k);
+        renderer.advanceShowTime();
+        if (k < frame) {
+            for (int r = 0; r < visuals::randomsPerFrame; ++r) visuals::nextRandom();
+        }
+    }
+}
+
+int runCapture(const CommandLine& options) {
+    const std::string& path = options.capturePath;
+    const OutputKind kind = outputKindOf(path);
+    if (kind == OutputKind::unknown) {
+        return fail(path, "unknown kind of output: name a .mp4, .webm or .wav file, or a directory");
+    }
+    const bool sound = options.soundEnabled.value_or(true);
+    if (kind == OutputKind::wav && !sound) return fail(path, "--no-sound leaves nothing to write to a .wav file");
+    const int32_t framesPerSecond = options.framesPerSecond.value_or(defaultCaptureFramesPerSecond);
+    // The programme ends where the schedule asks to quit.
+    const float programmeSeconds = visuals::schedule[visuals::scheduleRowCount - 1].fromSeconds;
+    const double showSeconds = std::min(double(options.captureSeconds.value_or(programmeSeconds)),
+                                        double(programmeSeconds));
+    const int64_t frames = std::max<int64_t>(1, int64_t(std::ceil(showSeconds * framesPerSecond - 1e-9)));
+    const auto audioFramesAt = [framesPerSecond](int64_t frame) {
+        return frame * music::mixRate / framesPerSecond;
+    };
+
+    // Unless asked otherwise a capture is 1024 x 768, sound on.
+    CommandLine settings = options;
+    if (!settings.modeIndex) settings.modeIndex = 2;
+    settings.soundEnabled = sound;
+    const int32_t width = modeWidths[*settings.modeIndex];
+    const int32_t height = modeHeights[*settings.modeIndex];
+
+    OutputFiles made;
+    std::string why;
+    std::string wavPath;
+    if (kind == OutputKind::directory) {
+        std::error_code error;
+        const bool created = std::filesystem::create_directories(path, error);
+        if (error) return fail(path, "cannot make the directory: " + error.message());
+        if (created) made.madeDirectory(path);
+        if (sound) wavPath = (std::filesystem::path(path) / "sound.wav").string();
+    } else if (kind == OutputKind::wav) {
+        wavPath = path;
+    }
+    const std::string& probe = kind == OutputKind::directory
+                                   ? (sound ? wavPath : (std::filesystem::path(path) / "frame-00000.png").string())
+                                   : path;
+    if (!canWrite(probe, why)) return fail(probe, "cannot write: " + why);
+    made.madeFile(probe);
+
+    // Before any frame is drawn, so that a missing ffmpeg costs nothing.
+    platform::ChildProcess* encoder = nullptr;
+    if (isVideo(kind)) {
+        const platform::ChildStart started = platform::startChildProcess(
+            encoderArguments(kind, path, width, height, framesPerSecond, sound), sound ? 1 : 0, encoder, why);
+        if (started == platform::ChildStart::notFound) {
+            return fail(path, "ffmpeg is needed to write video and was not found on the search path "
+                              "(Debian package ffmpeg); a .wav file or a directory of PNG frames needs none");
+        }
+        if (started != platform::ChildStart::started) return fail(path, "cannot start ffmpeg: " + why);
+    }
+    // Whatever happens from here, ffmpeg is not left waiting for input.
+    struct EncoderGuard {
+        platform::ChildProcess*& child;
+        ~EncoderGuard() {
+            if (child) platform::finishChildProcess(child);
+        }
+    } encoderGuard{encoder};
+
+    // The sound alone needs no picture: frames without a GL context draw
+    // nothing but still carry the show time, so the schedule stops the music
+    // in the same frame as in the video.
+    visuals::Renderer silentRenderer;
+    if (kind == OutputKind::wav) {
+        settings.applyTo(startupSettings);
+        renderer = &silentRenderer;
+        renderer->setSize(width, height);
+    } else if (!startOffscreenShow(settings)) {
+        return 1;
+    }
+    platform::FrameReadback* readback = nullptr;
+    // Two copies under way: the frame drawn last is read while the one before
+    // goes to ffmpeg.
+    constexpr int32_t readbackDepth = 2;
+    if (isVideo(kind)) {
+        readback = platform::createFrameReadback(width, height, readbackDepth);
+        if (readback == nullptr) return fail(path, "not enough memory for the frames");
+    }
+
+    SoundTrack soundTrack;
+    if (sound && !soundTrack.start()) {
+        platform::destroyFrameReadback(readback);
+        if (kind != OutputKind::wav) endOffscreenShow();
+        return fail(path, "the music did not start");
+    }
+
+    Timings timings;
+    Progress progress(showSeconds);
+    const Clock::time_point begin = Clock::now();
+    int64_t framesHanded = 0;
+    size_t audioFramesHanded = 0;
+    bool encoderGone = false;
+    // The sound up to frame m + 1's moment (as far as it is heard yet), then
+    // frame m's picture. Sound first: ffmpeg opens its inputs one after the
+    // other and reads from each before it reads on, so the sound must not
+    // wait behind a picture that fills the pipe.
+    const auto handOldestFrame = [&] {
+        Clock::time_point t = Clock::now();
+        if (sound) {
+            const size_t until = std::min(size_t(audioFramesAt(framesHanded + 1)), soundTrack.pcm.size() / 2);
+            if (until > audioFramesHanded) {
+                encoderGone = !platform::writeToChild(encoder, 1, soundTrack.pcm.data() + audioFramesHanded * 2,
+                                                      (until - audioFramesHanded) * 4);
+                audioFramesHanded = until;
+            }
+        }
+        timings.handing += secondsSince(t);
+        t = Clock::now();
+        const uint8_t* pixels = platform::oldestFrame(readback);
+        timings.reading += secondsSince(t);
+        t = Clock::now();
+        encoderGone = encoderGone || pixels == nullptr ||
+                      !platform::writeToChild(encoder, 0, pixels, size_t(width) * size_t(height) * 4);
+        platform::releaseOldestFrame(readback);
+        ++framesHanded;
+        timings.handing += secondsSince(t);
+    };
+
+    bool interrupted = false;
+    bool pngFailed = false;
+    if (kind != OutputKind::wav) useFrameSteps(*renderer, framesPerSecond);
+    else useFrameSteps(silentRenderer, framesPerSecond);
+    for (int64_t n = 0; n < frames && !encoderGone && !interrupted && !pngFailed; ++n) {
+        // Ctrl+C and the like reach the offscreen window as its close request.
+        platform::WindowMessage message;
+        while (kind != OutputKind::wav && platform::peekMessage(message)) {
+            if (message.kind == platform::MessageKind::close) interrupted = true;
+        }
+        Clock::time_point t = Clock::now();
+        // The device has played up to this frame's moment when the frame shows.
+        if (sound) soundTrack.playTo(audioFramesAt(n));
+        timings.music += secondsSince(t);
+
+        t = Clock::now();
+        stepToFrame(n);
+        renderer->renderFrame();
+        timings.drawing += secondsSince(t);
+
+        if (isVideo(kind)) {
+            t = Clock::now();
+            platform::queueFrameRead(readback);
+            timings.reading += secondsSince(t);
+            if (platform::framesQueued(readback) == readbackDepth) handOldestFrame();
+        } else if (kind == OutputKind::directory) {
+            t = Clock::now();
+            const std::vector<uint8_t> rgb = readFrameRgb();
+            timings.reading += secondsSince(t);
+            t = Clock::now();
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%05lld.png", static_cast<long long>(n));
+            const std::string file = (std::filesystem::path(path) / name).string();
+            made.madeFile(file);
+            pngFailed = !platform::writePngFile(file.c_str(), width, height, rgb.data());
+            timings.handing += secondsSince(t);
+        }
+        progress.update(double(n + 1) / framesPerSecond, secondsSince(begin));
+    }
+    progress.end();
+
+    if (!interrupted && !pngFailed && sound) soundTrack.playTo(audioFramesAt(frames));
+    while (readback != nullptr && platform::framesQueued(readback) > 0 && !encoderGone && !interrupted) {
+        handOldestFrame();
+    }
+    if (sound) soundTrack.stop();
+    platform::destroyFrameReadback(readback);
+    if (kind != OutputKind::wav) endOffscreenShow();
+    renderer = nullptr;
+
+    const Clock::time_point finishing = Clock::now();
+    int encoderStatus = 0;
+    if (encoder != nullptr) {
+        encoderStatus = platform::finishChildProcess(encoder);
+        encoder = nullptr;
+    }
+    if (interrupted) return fail(path, "capture interrupted; the partial output is removed");
+    if (pngFailed) return fail(path, "cannot write a PNG frame");
+    if (encoderGone || encoderStatus != 0) {
+        return fail(path, "ffmpeg stopped with an error (its message is above); the partial output is removed");
+    }
+    if (!wavPath.empty() && !writeFile(wavPath, music::wavFile(soundTrack.pcm, music::mixRate))) {
+        return fail(wavPath, std::string("cannot write: ") + std::strerror(errno));
+    }
+    timings.finishing = secondsSince(finishing);
+    made.keep();
+
+    const double wall = secondsSince(begin);
+    const double shown = double(frames) / framesPerSecond;
+    const auto share = [wall](double part) { return int(std::lround(100.0 * part / std::max(wall, 1e-9))); };
+    std::fprintf(stderr,
+                 "morrowfade: %s: %.1f s of show, %lld frames of %dx%d at %d fps, in %.1f s: %.1f fps, "
+                 "%.2fx real time; drawing %d%%, read-back %d%%, %s %d%%, music %d%%, finishing %d%%\n",
+                 path.c_str(), shown, static_cast<long long>(frames), width, height, framesPerSecond, wall,
+                 double(frames) / std::max(wall, 1e-9), shown / std::max(wall, 1e-9), share(timings.drawing),
+                 share(timings.reading), isVideo(kind) ? "handing to ffmpeg" : "PNG files", share(timings.handing),
+                 share(timings.music), share(timings.finishing));
+    return 0;
+}
+
+}  // namespace app
