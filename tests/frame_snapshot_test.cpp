@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/picture.h"
+#include "platform/memory.h"
+#include "visuals/picture_decoder.h"
 
 namespace {
 
@@ -35,11 +38,13 @@ protected:
         const int exitCode = child.waitForExit(60);
         EXPECT_EQ(exitCode, 0) << child.standardError();
         lastFile = file;
+        lastError = child.standardError();
         return readPng(file);
     }
 
     testsupport::TemporaryDirectory dir;
     std::string lastFile;
+    std::string lastError;
 };
 
 // glClearColor(0.17, 0.16, 0.18) in 8 bits.
@@ -120,6 +125,156 @@ TEST_F(FrameSnapshotTest, UnwritableOutputFails) {
     ChildProcess child(options);
     EXPECT_EQ(child.waitForExit(60), 1);
     EXPECT_NE(child.standardError().find("cannot write"), std::string::npos);
+}
+
+// The pictures at the moments the show is known by. A 640 x 480 frame shows
+// the top 768 rows of each 1024 x 1024 slide: bitmap row r lands on frame
+// row r x 480 / 768.
+class ShowPicturesTest : public FrameSnapshotTest {
+protected:
+    static int frameRow(int bitmapRow) { return bitmapRow * 480 / 768; }
+
+    static bool isWhite(const uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
+
+    // White pixels whose row lies in [fromRow, toRow).
+    static size_t whiteInRows(const Picture& frame, int fromRow, int toRow) {
+        size_t count = 0;
+        for (int y = std::max(fromRow, 0); y < std::min(toRow, int(frame.height)); ++y) {
+            for (uint32_t x = 0; x < frame.width; ++x) count += isWhite(frame.at(x, uint32_t(y)));
+        }
+        return count;
+    }
+
+    // Mean of a channel over a rectangle of the frame.
+    static double mean(const Picture& frame, int x0, int y0, int x1, int y1, int channel) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += frame.at(uint32_t(x), uint32_t(y))[channel];
+        return sum / double((x1 - x0) * (y1 - y0));
+    }
+
+    // The same rectangle of the embedded photograph as the frame shows it.
+    double photoMean(int x0, int y0, int x1, int y1, int channel) {
+        if (!photo.width) loadPhoto();
+        double sum = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t px = uint32_t(x * 1024 / 640);
+                const uint32_t py = uint32_t(y * 768 / 480);
+                sum += photo.rgb[(size_t(py) * 1024 + px) * 3 + size_t(channel)];
+            }
+        }
+        return sum / double((x1 - x0) * (y1 - y0));
+    }
+
+    void loadPhoto() {
+        const std::string bytes = readBytes(MORROWFADE_BACKGROUND_JPEG);
+        visuals::DecodedPicture decoded;
+        ASSERT_TRUE(visuals::decodePictureBottomUp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                   1024, 1024, 3, decoded));
+        // Back to top-down, as the frame is.
+        photo.width = photo.height = 1024;
+        photo.rgb.resize(size_t(1024) * 1024 * 3);
+        for (size_t row = 0; row < 1024; ++row) {
+            std::copy_n(decoded.pixels + (1023 - row) * 3072, 3072, photo.rgb.data() + row * 3072);
+        }
+        platform::shellFree(decoded.pixels);
+    }
+
+    Picture photo;
+};
+
+// Upright slides: the credits' first line near the top, the fourth in the
+// lower middle, nothing in the rows a flipped texture would fill.
+TEST_F(ShowPicturesTest, CreditsAtFiveSecondsUprightOverTheBackdrop) {
+    const Picture frame = snapshot("5");
+    ASSERT_EQ(frame.height, 480u);
+    EXPECT_EQ(whiteInRows(frame, 0, frameRow(120)), 0u);
+    EXPECT_GT(whiteInRows(frame, frameRow(120), frameRow(250)), 2000u) << "Corvane,";
+    EXPECT_GT(whiteInRows(frame, frameRow(510), frameRow(640)), 2000u) << "Mossrin and Tarnwick";
+    EXPECT_EQ(whiteInRows(frame, frameRow(660), 480), 0u);
+    // No picture yet: the lower right is the backdrop, at most darkened by a streak.
+    for (int y = 440; y < 480; ++y)
+        for (int x = 560; x < 640; ++x) EXPECT_LE(frame.at(uint32_t(x), uint32_t(y))[2], clearColour[2]);
+}
+
+// 10 s lies 2.5 s into the 3.5 s fade-in of "presents": alpha 5/7.
+TEST_F(ShowPicturesTest, PresentsFadingInAtTenSeconds) {
+    const Picture frame = snapshot("10");
+    uint8_t brightest = 0;
+    for (uint8_t v : frame.rgb) brightest = std::max(brightest, v);
+    EXPECT_NEAR(brightest, 255 * 5 / 7.0 + clearColour[2] * 2 / 7.0, 4);
+    int top = 480, bottom = -1;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        for (uint32_t x = 0; x < frame.width; ++x)
+            if (frame.at(x, y)[2] > 120) {
+                top = std::min(top, int(y));
+                bottom = std::max(bottom, int(y));
+            }
+    EXPECT_GE(top, frameRow(290));
+    EXPECT_LT(bottom, frameRow(290 + 160));
+}
+
+TEST_F(ShowPicturesTest, TitleLinesAtTheirPlacesAtSixteenSeconds) {
+    const Picture frame = snapshot("16");
+    EXPECT_EQ(whiteInRows(frame, 0, frameRow(240)), 0u);
+    EXPECT_GT(whiteInRows(frame, frameRow(240), frameRow(370)), 2000u) << "Sad Amberly demo";
+    EXPECT_GT(whiteInRows(frame, frameRow(370), frameRow(500)), 2000u) << "Morrowfade";
+    EXPECT_EQ(whiteInRows(frame, frameRow(500), 480), 0u);
+}
+
+// The photograph upright and unfaded, the glow lifting the lower left, the
+// first stanza in white.
+TEST_F(ShowPicturesTest, PictureSpritesAndFirstStanzaAtThirtySeconds) {
+    const Picture frame = snapshot("30");
+    // Evening sky above (blue over red), the sunset's glow at the horizon.
+    EXPECT_GT(mean(frame, 0, 0, 640, 20, 2), mean(frame, 0, 0, 640, 20, 0));
+    EXPECT_GT(mean(frame, 300, 260, 560, 285, 0), mean(frame, 300, 260, 560, 285, 2) + 30);
+    // Away from the sprites and the text the frame is the photograph.
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(mean(frame, 560, 300, 630, 340, c), photoMean(560, 300, 630, 340, c), 8) << "channel " << c;
+    }
+    // In the lower left the glow lifts it.
+    EXPECT_GT(mean(frame, 10, 400, 110, 470, 1), photoMean(10, 400, 110, 470, 1) + 20);
+    EXPECT_GT(whiteInRows(frame, 0, 240), 2000u);
+}
+
+// 84 s is two thirds into the last fade: picture, sprites and the fifth
+// stanza share alpha 1/3.
+TEST_F(ShowPicturesTest, EverythingFadingAtEightyFourSeconds) {
+    const Picture frame = snapshot("84");
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(mean(frame, 560, 300, 630, 340, c),
+                    photoMean(560, 300, 630, 340, c) / 3 + clearColour[c] * 2 / 3.0, 8) << "channel " << c;
+    }
+    uint8_t brightest = 0;
+    for (uint8_t v : frame.rgb) brightest = std::max(brightest, v);
+    EXPECT_LT(brightest, 200) << "nothing is drawn at full strength";
+    EXPECT_GT(brightest, 100) << "the stanza is still there";
+}
+
+TEST_F(ShowPicturesTest, ClosingSlideAtEightyEightSeconds) {
+    const Picture frame = snapshot("88");
+    EXPECT_EQ(whiteInRows(frame, 0, frameRow(260)), 0u);
+    EXPECT_GT(whiteInRows(frame, frameRow(260), frameRow(380)), 1000u);
+    EXPECT_GT(whiteInRows(frame, frameRow(380), frameRow(500)), 1500u);
+    EXPECT_EQ(whiteInRows(frame, frameRow(500), 480), 0u);
+    for (int y = 440; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) EXPECT_LE(frame.at(uint32_t(x), uint32_t(y))[2], clearColour[2]);
+}
+
+// Without "donotdelete" the show says so once and asks to quit, but builds
+// every texture first: the snapshot still has its picture.
+TEST_F(ShowPicturesTest, MissingMarkerFileIsReportedAndTheTexturesAreStillBuilt) {
+    std::filesystem::remove(dir.path() + "/donotdelete");
+    const Picture frame = snapshot("30");
+    const std::string message = "Give me some file for food =)";
+    const std::string& text = lastError;
+    ASSERT_NE(text.find(message), std::string::npos) << text;
+    EXPECT_EQ(text.find(message, text.find(message) + 1), std::string::npos) << "said once";
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(mean(frame, 560, 300, 630, 340, c), photoMean(560, 300, 630, 340, c), 8) << "channel " << c;
+    }
 }
 
 }  // namespace

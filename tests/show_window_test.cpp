@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -60,7 +61,9 @@ protected:
     }
 
     // The top-level window titled "demo", once it is mapped.
-    Window findShowWindow(double timeoutSeconds = 30) {
+    Window findShowWindow(double timeoutSeconds = 30) { return findWindowTitled("demo", timeoutSeconds); }
+
+    Window findWindowTitled(const char* wanted, double timeoutSeconds = 30) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
         while (std::chrono::steady_clock::now() < deadline && show->running()) {
             Window root = 0, parent = 0, *children = nullptr;
@@ -68,14 +71,17 @@ protected:
             Window found = 0;
             if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
                 for (unsigned i = 0; i < count && !found; ++i) {
-                    char* title = nullptr;
+                    // SDL's message boxes name themselves in UTF-8, which
+                    // XFetchName does not return; the titles here are ASCII.
+                    XTextProperty name{};
                     XWindowAttributes attributes;
-                    if (XFetchName(display, children[i], &title) && title) {
-                        if (std::strcmp(title, "demo") == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
+                    if (XGetWMName(display, children[i], &name) && name.value) {
+                        const char* title = reinterpret_cast<const char*>(name.value);
+                        if (std::strcmp(title, wanted) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
                             attributes.map_state == IsViewable) {
                             found = children[i];
                         }
-                        XFree(title);
+                        XFree(name.value);
                     }
                 }
                 if (children) XFree(children);
@@ -186,6 +192,18 @@ TEST_F(ShowWindowTest, ViewportFollowsAResize) {
     }
     EXPECT_TRUE(drawnInto) << "nothing was drawn outside the old viewport (" << black << " black pixels)";
     pressKey(window, XK_Escape);
+    EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
+}
+
+// Without "donotdelete" the show tells the viewer and, once the box is
+// dismissed, quits by itself.
+TEST_F(ShowWindowTest, WithoutTheMarkerFileTheShowSaysSoAndQuits) {
+    std::filesystem::remove(dir.path() + "/donotdelete");
+    start({"--no-sound"});
+    const Window box = findWindowTitled("Zarvo system message");
+    ASSERT_NE(box, 0u) << show->standardError();
+    EXPECT_TRUE(show->running());
+    pressKey(box, XK_Return);
     EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
 }
 

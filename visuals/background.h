@@ -10,4 +10,12 @@ namespace visuals {
 void loadBackgroundTexture(uint32_t* textureOut);
 void createGlowTexture(uint32_t* textureOut);
 
+inline constexpr int32_t backgroundResourceId = 115;
+inline constexpr uint32_t backgroundSizePx = 1024;
+inline constexpr int32_t glowSizePx = 256;
+
+// The glow's 256 x 256 RGBA pixels: light grey, alpha 100 at pixel (128, 128)
+// falling with the square of the distance to 0 at 128 pixels and beyond.
+void buildGlowPixels(uint8_t* rgbaOut);
+
 }  // namespace visuals

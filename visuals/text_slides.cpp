@@ -1,9 +1,127 @@
-// Stand-in until the slides are rasterised: every slide name stays 0 and the
-// timeline's slides show as plain quads of their fading colour.
+// The text slides: a near-black drop shadow and white text drawn off-screen,
+// read back bottom-up and turned into a hard-edged RGBA texture.
 #include "visuals/text_slides.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "platform/gl.h"
+#include "platform/memory.h"
+#include "platform/text.h"
+#include "visuals/poem.h"
+#include "visuals/renderer.h"
 
 namespace visuals {
 
-void createTextSlides(Renderer&) {}
+namespace {
+
+constexpr const char* faceName = "CyrillicRibbon";
+constexpr int32_t boldWeight = 700;
+constexpr std::size_t readBackBytes = std::size_t(slideSizePx) * slideSizePx * 3;
+constexpr std::size_t textureBytes = std::size_t(slideSizePx) * slideSizePx * 4;
+
+const SlideLayout* slideTable() {
+    static const SlideLayout table[slideCount] = {
+        {{"Corvane,", "Oskel", "and special guests", "Mossrin and Tarnwick"}, 120, 160, 120, 130, 0},
+        {{"presents", "", "", ""}, 120, 270, 290, 130, 0},
+        {{"Sad Amberly demo", "Morrowfade", "", ""}, 120, 160, 240, 130, 0},
+        {{poemLine(0), poemLine(1), poemLine(2), poemLine(3)}, 58, 0, 130, 80, 60},
+        {{poemLine(4), poemLine(5), poemLine(6), poemLine(7)}, 58, 0, 130, 80, 60},
+        {{poemLine(8), poemLine(9), poemLine(10), poemLine(11)}, 58, 0, 130, 80, 60},
+        {{poemLine(12), poemLine(13), poemLine(14), poemLine(15)}, 58, 0, 130, 80, 60},
+        {{poemLine(16), poemLine(17), poemLine(18), poemLine(19)}, 58, 0, 130, 80, 60},
+        {{closingLine(0), closingLine(1), "", ""}, 60, 20, 260, 120, 0},
+    };
+    return table;
+}
+
+void drawLines(platform::TextSurface* surface, const SlideLayout& layout, int32_t dx, int32_t dy) {
+    for (int32_t k = 0; k < 4; ++k) {
+        const char* line = layout.lines[k];
+        platform::drawText(surface, layout.x + dx, layout.y + k * layout.lineSpacing + dy, line,
+                           int32_t(std::strlen(line)));
+    }
+}
+
+// The slide's alpha is a hard mask, not the coverage: every pixel either pass
+// touched, the faint outer edge of a glyph and the whole shadow included, is
+// opaque, which gives the letters their dark fringe over the picture. Both
+// text colours are neutral grey, so the blue byte says it all.
+void maskFromBlue(const uint8_t* bgr, uint8_t* rgba) {
+    for (std::size_t i = 0; i < std::size_t(slideSizePx) * slideSizePx; ++i) {
+        const uint8_t grey = bgr[i * 3];
+        rgba[i * 4 + 0] = grey;
+        rgba[i * 4 + 1] = grey;
+        rgba[i * 4 + 2] = grey;
+        rgba[i * 4 + 3] = grey != 0 ? 255 : 0;
+    }
+}
+
+// Into `bgr`, bottom-up: the shadow at (+12, +2) in RGB(16, 16, 16), then the
+// text at (+10, 0) in white, so the shadow lies 2 pixels right of and below it.
+void renderSlide(const SlideLayout& layout, uint8_t* bgr) {
+    platform::TextSurface* surface = platform::createTextSurface(slideSizePx, slideSizePx);
+    platform::FontRequest font;
+    font.height = -layout.fontHeight;
+    font.escapement = layout.escapement;
+    font.weight = boldWeight;
+    font.faceName = faceName;
+    platform::selectFont(surface, font);
+    platform::setTextColor(surface, 16, 16, 16);
+    drawLines(surface, layout, 12, 2);
+    platform::setTextColor(surface, 255, 255, 255);
+    drawLines(surface, layout, 10, 0);
+    platform::readBottomUp(surface, bgr);
+    platform::destroyTextSurface(surface);
+}
+
+}  // namespace
+
+const SlideLayout& slideLayout(std::size_t index) {
+    assert(index < slideCount);
+    return slideTable()[index];
+}
+
+void rasteriseSlide(const SlideLayout& layout, uint8_t* rgbaOut) {
+    auto* bgr = static_cast<uint8_t*>(platform::shellAlloc(readBackBytes));
+    if (!bgr) return;
+    renderSlide(layout, bgr);
+    maskFromBlue(bgr, rgbaOut);
+    platform::shellFree(bgr);
+}
+
+void createTextSlide(Renderer&, uint32_t* textureOut, const char* line1, const char* line2, const char* line3,
+                     const char* line4, int32_t fontHeight, int32_t x, int32_t y, int32_t lineSpacing,
+                     int32_t escapement) {
+    const SlideLayout layout{{line1, line2, line3, line4}, fontHeight, x, y, lineSpacing, escapement};
+    auto* bgr = static_cast<uint8_t*>(platform::shellAlloc(readBackBytes));
+    auto* rgba = static_cast<uint8_t*>(platform::shellAlloc(textureBytes));
+    if (bgr && rgba) {
+        renderSlide(layout, bgr);
+        maskFromBlue(bgr, rgba);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        *textureOut = name;
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, slideSizePx, slideSizePx, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+    platform::shellFree(rgba);
+    platform::shellFree(bgr);
+}
+
+void createTextSlides(Renderer& renderer) {
+    uint32_t* const targets[slideCount] = {
+        &renderer.creditsSlide,   &renderer.presentsSlide,  &renderer.titleSlide,
+        &renderer.poemSlides[0],  &renderer.poemSlides[1],  &renderer.poemSlides[2],
+        &renderer.poemSlides[3],  &renderer.poemSlides[4],  &renderer.closingSlide,
+    };
+    for (std::size_t i = 0; i < slideCount; ++i) {
+        const SlideLayout& s = slideTable()[i];
+        createTextSlide(renderer, targets[i], s.lines[0], s.lines[1], s.lines[2], s.lines[3], s.fontHeight, s.x,
+                        s.y, s.lineSpacing, s.escapement);
+    }
+}
 
 }  // namespace visuals
