@@ -53,14 +53,24 @@ bool xdotool(const std::string& arguments) {
     return std::system(("timeout 20 xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The program's visible windows: the dialog and, while it is open, the mode list.
-std::vector<unsigned long> programWindows(bool waitForOne) {
-    std::istringstream ids(capture(std::string("timeout 20 xdotool search ") +
-                                   (waitForOne ? "--sync " : "") +
-                                   "--onlyvisible --classname '^morrowfade$' 2>/dev/null"));
-    std::vector<unsigned long> windows;
-    for (unsigned long id; ids >> id;) windows.push_back(id);
-    return windows;
+// The visible windows that xdotool finds by `what` ("--classname ..."). One
+// search can fail when a window vanishes while xdotool walks the tree (it ends on
+// the X error), so searches are repeated until one finds something or the time
+// is up.
+std::vector<unsigned long> findWindows(const std::string& what, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::istringstream ids(capture("xdotool search --onlyvisible " + what + " 2>/dev/null"));
+        std::vector<unsigned long> windows;
+        for (unsigned long id; ids >> id;) windows.push_back(id);
+        if (!windows.empty() || std::chrono::steady_clock::now() >= deadline) return windows;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// The program's windows: the dialog and, while it is open, the mode list.
+std::vector<unsigned long> programWindows(std::chrono::milliseconds timeout = 0ms) {
+    return findWindows("--classname '^morrowfade$'", timeout);
 }
 
 struct Geometry {
@@ -174,7 +184,7 @@ protected:
     // false when it does not.
     [[nodiscard]] bool startDialog(std::vector<std::string> args = {}, bool settingsOnly = true) {
         start(std::move(args), settingsOnly);
-        const auto windows = programWindows(true);
+        const auto windows = programWindows(20s);
         if (windows.empty()) {
             ADD_FAILURE() << "the dialog did not appear: " << errorOutput();
             return false;
@@ -199,7 +209,7 @@ protected:
         click(kModeListPoint);
         Geometry popup;
         for (int attempt = 0; attempt < 100 && popup.height < 50; ++attempt) {
-            for (unsigned long id : programWindows(false)) {
+            for (unsigned long id : programWindows()) {
                 if (id != dialog_ && windowGeometry(id).height >= 50) popup = windowGeometry(id);
             }
             if (popup.height < 50) std::this_thread::sleep_for(20ms);
@@ -302,7 +312,7 @@ TEST_F(SettingsDialogTest, EscapeLeavesTheDialogOpen) {
     press("Escape");
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(program_->running());
-    EXPECT_FALSE(programWindows(false).empty());
+    EXPECT_FALSE(programWindows().empty());
     press("Return");
     EXPECT_EQ(waitForExit(), 0);
     EXPECT_EQ(errorOutput(), settingsLine(1, true, true));
@@ -352,7 +362,7 @@ TEST_F(SettingsDialogTest, ActionGoesOnToTheShow) {
     ASSERT_TRUE(startDialog({}, false));
     WindowCreationWatch watch(server->name());
     press("Tab Tab Tab space Return");
-    EXPECT_TRUE(xdotool("search --sync --onlyvisible --name '^demo$'"));
+    EXPECT_FALSE(findWindows("--name '^demo$'", 30s).empty()) << program_->standardError();
     EXPECT_GT(watch.createdWindows(), 0);
     program_.reset();  // the show itself is tested elsewhere
 }

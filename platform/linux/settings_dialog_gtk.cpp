@@ -14,7 +14,7 @@ namespace {
 struct DialogRect {
     int x, y, width, height;
 };
-constexpr DialogRect kDialogSize{0, 0, 139, 71};
+constexpr DialogRect kDialogSize{0, 0, 139, 71};  // the client area
 constexpr DialogRect kTitleRect{5, 5, 130, 15};
 constexpr DialogRect kActionRect{70, 26, 65, 19};
 constexpr DialogRect kBoringRect{70, 49, 65, 18};
@@ -175,12 +175,6 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     }
 }
 
-GtkWidget* makeFlatButton(const char* text) {
-    GtkWidget* button = gtk_button_new_with_label(text);
-    gtk_widget_set_focus_on_click(button, TRUE);
-    return button;
-}
-
 // The tick box sits right of its label, and the label starts at the control's
 // left edge: the right-to-left direction moves the box, the label stays LTR.
 GtkWidget* makeBoxRightOfLabel(const char* text, bool checked) {
@@ -236,12 +230,12 @@ int runSettingsDialog(const char* const* modeNames, int32_t modeCount, SettingsC
     gtk_container_add(GTK_CONTAINER(state.window), fixed);
 
     // Template order, which is also the order of the tab stops.
-    state.action = makeFlatButton("Action");
+    state.action = gtk_button_new_with_label("Action");
     gtk_widget_set_can_default(state.action, TRUE);
     gtk_style_context_add_class(gtk_widget_get_style_context(state.action), "default");
     place(fixed, state.action, scale, kActionRect);
 
-    state.boring = makeFlatButton("Boring");
+    state.boring = gtk_button_new_with_label("Boring");
     place(fixed, state.boring, scale, kBoringRect);
 
     state.modeList = gtk_combo_box_text_new();
