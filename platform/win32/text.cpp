@@ -52,8 +52,12 @@ void destroyTextSurface(TextSurface* surface) {
 
 bool selectFont(TextSurface* surface, const FontRequest& request) {
     assert(surface);
+    // The lines are code page 1251 bytes, and TextOutA reads bytes in the
+    // code page of the font's character set. With DEFAULT_CHARSET that is the
+    // system's ANSI page, so every Windows outside the Cyrillic locales would
+    // show the poem as Latin-1 letters: the font asks for Cyrillic itself.
     HFONT font = CreateFontA(request.height, 0, request.escapement, 0, request.weight, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0,
+                             RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0,
                              request.faceName);
     if (!font) return false;
     HGDIOBJ previous = SelectObject(surface->memory, font);
