@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,12 @@
 #include "tools/xmwriter/xm_writer.h"
 
 namespace {
+
+// Several checkouts may run these tests at once on one machine, and every one of
+// them shares the temporary directory: the process id keeps their files apart.
+std::string scratchPath(const std::string& name) {
+    return testing::TempDir() + "xmtool-" + std::to_string(getpid()) + "-" + name;
+}
 
 struct ToolRun {
     int status;
@@ -25,8 +32,8 @@ std::string slurp(const std::string& path) {
 
 ToolRun xmtool(const std::string& arguments) {
     // ctest runs the cases as parallel processes: each gets its own files.
-    const std::string stem = testing::TempDir() + "xmtool-" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string stem =
+        scratchPath(testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string out = stem + ".out";
     const std::string err = stem + ".err";
     const std::string command = std::string(MORROWFADE_XMTOOL) + " " + arguments + " >" + out + " 2>" + err;
@@ -64,7 +71,7 @@ xmwriter::XmModule describedModule() {
 }
 
 TEST(Xmtool, InfoDescribesAModule) {
-    const std::string path = testing::TempDir() + "described.xm";
+    const std::string path = scratchPath("described.xm");
     writeFile(path, xmwriter::writeXm(describedModule()));
     const ToolRun run = xmtool("info " + path);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -83,7 +90,7 @@ TEST(Xmtool, InfoRefusesATruncatedModuleWithTheReason) {
     xmwriter::XmLayout layout;
     std::vector<uint8_t> bytes = xmwriter::writeXm(describedModule(), &layout);
     bytes.resize(layout.instrumentOffsets[0] + 50);
-    const std::string path = testing::TempDir() + "truncated.xm";
+    const std::string path = scratchPath("truncated.xm");
     writeFile(path, bytes);
     const ToolRun run = xmtool("info " + path);
     EXPECT_EQ(run.status, 1);
@@ -92,7 +99,7 @@ TEST(Xmtool, InfoRefusesATruncatedModuleWithTheReason) {
 }
 
 TEST(Xmtool, MissingFilesAndWrongUsageFail) {
-    ToolRun run = xmtool("info " + testing::TempDir() + "no-such-module.xm");
+    ToolRun run = xmtool("info " + scratchPath("no-such-module.xm"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
     run = xmtool("info");
@@ -128,7 +135,7 @@ TEST(Xmtool, InfoTracePrintsTheReplayerPerTick) {
     s.frames.assign(100, 10);
     ins.samples = {s};
     m.instruments = {ins};
-    const std::string path = testing::TempDir() + "traced.xm";
+    const std::string path = scratchPath("traced.xm");
     writeFile(path, writeXm(m));
 
     const ToolRun run = xmtool("info " + path + " --trace 2");
@@ -166,14 +173,14 @@ uint32_t littleEndian(const std::string& bytes, size_t offset, int count) {
 }
 
 TEST(Xmtool, RenderWritesTheSameWavEveryTime) {
-    const std::string module = testing::TempDir() + "render-source.xm";
+    const std::string module = scratchPath("render-source.xm");
     xmwriter::XmModule described = describedModule();
     described.patterns[1].cells.resize(32 * 6);
     described.patterns[1].cells[0] = {49, 1, 0, 0, 0};  // C-4 on channel 0
     described.instruments[0].volumeEnvelope.type = 0;
     writeFile(module, xmwriter::writeXm(described));
-    const std::string first = testing::TempDir() + "render-1.wav";
-    const std::string second = testing::TempDir() + "render-2.wav";
+    const std::string first = scratchPath("render-1.wav");
+    const std::string second = scratchPath("render-2.wav");
     ASSERT_EQ(xmtool("render " + module + " -o " + first + " --seconds 1").status, 0);
     ASSERT_EQ(xmtool("render " + module + " --seconds 1 -o " + second).status, 0);
     const std::string wav = slurp(first);
@@ -196,18 +203,18 @@ TEST(Xmtool, RenderWritesTheSameWavEveryTime) {
 }
 
 TEST(Xmtool, RenderPlaysTheEmbeddedModuleWithoutAFile) {
-    const std::string wav = testing::TempDir() + "render-embedded.wav";
+    const std::string wav = scratchPath("render-embedded.wav");
     const ToolRun run = xmtool("render -o " + wav + " --seconds 0.5");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(slurp(wav).size(), 44u + 22050u * 4u);
 }
 
 TEST(Xmtool, RenderRefusesWhatItCannotDo) {
-    const std::string junk = testing::TempDir() + "render-junk.xm";
+    const std::string junk = scratchPath("render-junk.xm");
     writeFile(junk, std::vector<uint8_t>(100, 'x'));
-    const std::string good = testing::TempDir() + "render-good.xm";
+    const std::string good = scratchPath("render-good.xm");
     writeFile(good, xmwriter::writeXm(describedModule()));
-    const std::string wav = testing::TempDir() + "render-refused.wav";
+    const std::string wav = scratchPath("render-refused.wav");
     struct Case {
         std::string arguments;
         int status;
