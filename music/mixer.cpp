@@ -74,41 +74,48 @@ inline int64_t scaledFrame(const int16_t* data, uint64_t position) {
     return (first << 31) + weight * (int64_t(pair[1]) - first);
 }
 
-// One output frame into both sides. The gains come pre-multiplied by 2^-31:
-// scaling by a power of two commutes with rounding, so scaled x scaled gives
-// the same product bits as v x gain.
-inline void mixFrame(float* out, const int16_t* data, uint64_t position, const Gains& scaled) {
+// Both sides of a frame in one register pair: the same double-precision
+// products and sums rounded to float32 as side by side, with one conversion
+// each way and one multiply-add per frame instead of one per side. The gains
+// come pre-multiplied by 2^-31: scaling by a power of two commutes with
+// rounding, so scaled x scaled gives the same product bits as v x gain.
+using Double2 = double __attribute__((vector_size(16)));
+using Float2 = float __attribute__((vector_size(8)));
+
+inline void mixFrame(float* out, const int16_t* data, uint64_t position, Double2 scaled) {
+    Float2 sums;
+    std::memcpy(&sums, out, sizeof sums);
     const double value = double(scaledFrame(data, position));
-    out[0] = float(double(out[0]) + value * scaled.left);
-    out[1] = float(double(out[1]) + value * scaled.right);
+    const Float2 mixed =
+        __builtin_convertvector(__builtin_convertvector(sums, Double2) + value * scaled, Float2);
+    std::memcpy(out, &mixed, sizeof mixed);
 }
 
-// Mixes n frames. `step` is already negated (modulo 2^64) for a backward run.
-// With a ramp the gains grow after every frame and come back as the factors of
-// the frame after the last one mixed.
 // Mixes n frames. `step` is already negated (modulo 2^64) for a backward run.
 // The gains are scaled by 2^-31 (see mixFrame); with a ramp they grow after every
 // frame and come back as the factors of the frame after the last one mixed.
 template <bool ramped>
 uint64_t mixRun(float* out, int32_t n, const int16_t* data, uint64_t position, uint64_t step,
                 Gains& gains, const Gains& increments) {
+    Double2 scaled{gains.left, gains.right};
     if constexpr (ramped) {
+        const Double2 growth{increments.left, increments.right};
         for (; n > 0; --n) {
-            mixFrame(out, data, position, gains);
-            gains.left += increments.left;
-            gains.right += increments.right;
+            mixFrame(out, data, position, scaled);
+            scaled += growth;
             position += step;
             out += 2;
         }
+        gains = Gains{scaled[0], scaled[1]};
     } else {
         for (; n >= 2; n -= 2) {
-            mixFrame(out, data, position, gains);
-            mixFrame(out + 2, data, position + step, gains);
+            mixFrame(out, data, position, scaled);
+            mixFrame(out + 2, data, position + step, scaled);
             position += 2 * step;
             out += 4;
         }
         if (n > 0) {
-            mixFrame(out, data, position, gains);
+            mixFrame(out, data, position, scaled);
             position += step;
         }
     }
