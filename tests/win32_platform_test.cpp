@@ -1,18 +1,21 @@
 // The Win32 side of the platform contract, run under Wine: the counter, the
-// sleep, the shell allocator, resources, threads and the wave-out device.
+// sleep, the shell allocator, resources, threads, the wave-out device and text.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 
 namespace {
@@ -88,6 +91,74 @@ TEST(Win32WaveOut, NoDeviceRefusesToOpenAndStopsHarmlessly) {
     device.reset();
     device.unprepareLoop();
     device.close();
+}
+
+// Draws one line straight through GDI, the way the text surface is specified
+// to: a memory bitmap compatible with the screen, a bold anti-aliased font,
+// white text. `wide` picks TextOutW over TextOutA.
+std::vector<uint8_t> drawWithGdi(const char* bytes, const wchar_t* wideText, bool wide) {
+    constexpr int width = 256, height = 64;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    RECT whole{0, 0, width, height};
+    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HFONT font = CreateFontA(-40, 0, 0, 0, 700, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, "Liberation Sans");
+    HGDIOBJ oldFont = SelectObject(memory, font);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, RGB(255, 255, 255));
+    if (wide) {
+        TextOutW(memory, 4, 4, wideText, int(wcslen(wideText)));
+    } else {
+        TextOutA(memory, 4, 4, bytes, int(strlen(bytes)));
+    }
+    SelectObject(memory, oldFont);
+    DeleteObject(font);
+    SelectObject(memory, oldBitmap);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint8_t> pixels(size_t(width) * 3 * height);
+    GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The poem's bytes are code page 1251. On a system whose ANSI code page is
+// another one (Wine's default is 1252, like a Western Windows), TextOutA would
+// show them as Latin letters; the text surface draws the Cyrillic itself.
+TEST(Win32Text, CodePage1251BytesDrawAsCyrillicOnAnySystem) {
+    const char* bytes = "\xcf\xf0\xe8\xe2\xe5\xf2";  // "Привет" in code page 1251
+    const wchar_t* cyrillic = L"\x041f\x0440\x0438\x0432\x0435\x0442";
+    const std::vector<uint8_t> expected = drawWithGdi(bytes, cyrillic, true);
+
+    platform::TextSurface* surface = platform::createTextSurface(256, 64);
+    ASSERT_NE(surface, nullptr);
+    platform::FontRequest request;
+    request.height = -40;
+    request.weight = 700;
+    request.faceName = "Liberation Sans";
+    ASSERT_TRUE(platform::selectFont(surface, request));
+    platform::setTextColor(surface, 255, 255, 255);
+    platform::drawText(surface, 4, 4, bytes, 6);
+    std::vector<uint8_t> drawn(expected.size());
+    platform::readBottomUp(surface, drawn.data());
+    platform::destroyTextSurface(surface);
+
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint8_t v) { return v > 200; }), 100);
+    EXPECT_TRUE(drawn == expected);
+    if (GetACP() != 1251) {
+        // The check can tell: the bytes as the ANSI code page reads them differ.
+        EXPECT_FALSE(drawWithGdi(bytes, cyrillic, false) == expected);
+    }
 }
 
 }  // namespace

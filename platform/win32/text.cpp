@@ -1,10 +1,17 @@
 // Fonts and off-screen text on GDI: AddFontResourceA, the WM_FONTCHANGE
 // broadcast, and a memory device context with a compatible bitmap.
+//
+// The slide lines are code page 1251 bytes. Handed to TextOutA under
+// DEFAULT_CHARSET they would be read in the system's ANSI code page, which
+// turns the Cyrillic poem into Latin letters on every Windows not set to
+// Cyrillic; they are converted from code page 1251 and drawn as wide text, so
+// the poem reads the same on any system.
 #include "platform/text.h"
 
 #include <windows.h>
 
 #include <cassert>
+#include <new>
 
 namespace platform {
 
@@ -75,7 +82,14 @@ void setTextColor(TextSurface* surface, uint8_t red, uint8_t green, uint8_t blue
 void drawText(TextSurface* surface, int32_t x, int32_t y, const char* bytes, int32_t lengthBytes) {
     assert(surface);
     if (!bytes || lengthBytes <= 0) return;
-    TextOutA(surface->memory, x, y, bytes, lengthBytes);
+    // A single-byte code page: one wide character a byte. The slides' lines
+    // are short; a longer one goes through a heap buffer.
+    wchar_t onStack[256];
+    wchar_t* wide = lengthBytes <= 256 ? onStack : new (std::nothrow) wchar_t[size_t(lengthBytes)];
+    if (!wide) return;
+    const int count = MultiByteToWideChar(1251, 0, bytes, lengthBytes, wide, lengthBytes);
+    if (count > 0) TextOutW(surface->memory, x, y, wide, count);
+    if (wide != onStack) delete[] wide;
 }
 
 void readBottomUp(const TextSurface* surface, uint8_t* bgrOut) {
@@ -87,7 +101,10 @@ void readBottomUp(const TextSurface* surface, uint8_t* bgrOut) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
+    // GetDIBits wants the bitmap selected into no device context while it reads.
+    SelectObject(surface->memory, surface->originalBitmap);
     GetDIBits(surface->memory, surface->bitmap, 0, UINT(surface->heightPx), bgrOut, &info, DIB_RGB_COLORS);
+    SelectObject(surface->memory, surface->bitmap);
 }
 
 }  // namespace platform
