@@ -207,7 +207,7 @@ TEST_F(ShowUnderWine, EscapeInTheDialogDoesNothingAndTheCloseBoxEnds) {
     EXPECT_EQ(show->waitForExit(10), 0);
 }
 
-TEST_F(ShowUnderWine, DISABLED_MissingMarkerFileShowsItsMessageAndEnds) {
+TEST_F(ShowUnderWine, MissingMarkerFileShowsItsMessageAndEnds) {
     fs::remove(directory_ / "donotdelete");
     auto show = runUnderWine({"morrowfade.exe"});
     const std::string dialog = waitForDialog();
@@ -225,7 +225,7 @@ TEST_F(ShowUnderWine, DISABLED_MissingMarkerFileShowsItsMessageAndEnds) {
 // Fullscreen inside a Wine virtual desktop, where the mode change succeeds:
 // Enter accepts the dialog's own choices (800x600, fullscreen, sound). The
 // credits come first over the clear colour, later the background picture.
-TEST_F(ShowUnderWine, DISABLED_EnterStartsTheShowFullscreenAndEscapeEndsIt) {
+TEST_F(ShowUnderWine, EnterStartsTheShowFullscreenAndEscapeEndsIt) {
     // A desktop for this program only, so `wine` itself still reports its exit code.
     const std::string desktopName = "morrowfade-show";
     std::system(("wine reg add 'HKCU\\Software\\Wine\\AppDefaults\\morrowfade.exe\\Explorer' /v Desktop /d " +
@@ -271,6 +271,12 @@ TEST_F(ShowUnderWine, DISABLED_EnterStartsTheShowFullscreenAndEscapeEndsIt) {
     }
     EXPECT_TRUE(sawCredits) << "the credits never showed";
     EXPECT_TRUE(sawBackground) << "the background picture never showed";
+    if (sawBackground) {
+        // The first poem slide stands in full from 24.5 s to 34.5 s; the
+        // background came in at 19 s.
+        std::this_thread::sleep_for(8s);
+        keep(showArea, "windows-show-poem.png");
+    }
 
     std::system(("xdotool windowfocus " + desktop + " && xdotool key Escape").c_str());
     EXPECT_EQ(show->waitForExit(20), 0);
