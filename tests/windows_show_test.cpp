@@ -165,9 +165,11 @@ protected:
         return std::make_unique<testsupport::ChildProcess>(options);
     }
 
-    // The settings dialog: the program's one visible window with an empty caption.
+    // The settings dialog: the program's one visible window with an empty
+    // caption. The first program with windows in a fresh prefix waits while
+    // Wine lists the system's fonts: that can take most of a minute.
     std::string waitForDialog() {
-        return waitForWindow("--classname '^morrowfade.exe$'", 30s);
+        return waitForWindow("--classname '^morrowfade.exe$'", 90s);
     }
 
     testsupport::TemporaryDirectory temporary_;
@@ -242,7 +244,7 @@ TEST_F(ShowUnderWine, EnterStartsTheShowFullscreenAndEscapeEndsIt) {
     std::system(("wine explorer /desktop=" + desktopName + ",1024x768 </dev/null >/dev/null 2>&1 &").c_str());
 
     auto show = runUnderWine({"morrowfade.exe"});
-    const std::string desktop = waitForWindow("--name '^" + desktopName + " - Wine desktop$'", 30s);
+    const std::string desktop = waitForWindow("--name '^" + desktopName + " - Wine desktop$'", 90s);
     ASSERT_FALSE(desktop.empty()) << "no virtual desktop";
     std::this_thread::sleep_for(3s);
     const Geometry screen = windowGeometry(desktop);
