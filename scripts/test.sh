@@ -44,6 +44,10 @@ cmake --build build-mingw
 
 step "Windows builds, tested under Wine"
 MORROWFADE_WINDOWS_CMAKE_ARGS=-DMORROWFADE_WERROR=ON scripts/build-windows.sh all
-scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs"
+scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs" -E WaveOutPlays
+# The sound capture gets a session of its own: after a program has played
+# into ALSA's file plugin, the next program of the same Wine session can stall
+# at start for minutes.
+scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -R WaveOutPlays
 
 step "all tests passed"

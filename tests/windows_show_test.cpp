@@ -169,7 +169,15 @@ protected:
     // caption. The first program with windows in a fresh prefix waits while
     // Wine lists the system's fonts: that can take most of a minute.
     std::string waitForDialog() {
-        return waitForWindow("--classname '^morrowfade.exe$'", 90s);
+        std::string dialog = waitForWindow("--classname '^morrowfade.exe$'", 90s);
+        if (dialog.empty()) {
+            // What the screen holds instead, for the failure's report.
+            keep(Geometry{0, 0, 1280, 1024}, "no-dialog-screen.png");
+            std::fprintf(stderr, "visible windows:\n%s\n",
+                         capture("for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do "
+                                 "xdotool getwindowname $w; done").c_str());
+        }
+        return dialog;
     }
 
     testsupport::TemporaryDirectory temporary_;
