@@ -5,7 +5,7 @@
 // DEFAULT_CHARSET they would be read in the system's ANSI code page, which
 // turns the Cyrillic poem into Latin letters on every Windows not set to
 // Cyrillic; they are converted from code page 1251 and drawn as wide text, so
-// the poem reads the same on any system.
+// the poem reads the same on any system and with any font.
 #include "platform/text.h"
 
 #include <windows.h>
@@ -59,10 +59,9 @@ void destroyTextSurface(TextSurface* surface) {
 
 bool selectFont(TextSurface* surface, const FontRequest& request) {
     assert(surface);
-    // The lines are code page 1251 bytes, and TextOutA reads bytes in the
-    // code page of the font's character set. With DEFAULT_CHARSET that is the
-    // system's ANSI page, so every Windows outside the Cyrillic locales would
-    // show the poem as Latin-1 letters: the font asks for Cyrillic itself.
+    // The font asks for the Cyrillic character set, so that the font mapper
+    // picks a face with Cyrillic letters when the companion face is missing;
+    // drawText converts the lines itself, whatever code page the font has.
     HFONT font = CreateFontA(request.height, 0, request.escapement, 0, request.weight, FALSE, FALSE, FALSE,
                              RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0,
                              request.faceName);
