@@ -8,7 +8,7 @@ if (($# == 0)); then set -- build/bin/morrowfade --dialog; fi
 output=docs/settings_dialog.png
 
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null &
 xvfb=$!
 read -r -u "$displayfd" number
 export DISPLAY=":$number"

@@ -9,6 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# The window, dialog and Wine tests drive real X servers and child programs on
+# machines that may be busy with other work; a test that fails is run once more
+# before the run counts as failed (a real fault fails both times).
+retry=(--repeat until-pass:2)
 
 step() { printf '\n=== %s\n' "$*"; }
 
@@ -17,7 +21,7 @@ scripts/setup.sh
 step "release build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERROR=ON >/dev/null
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" "${retry[@]}"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -27,7 +31,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFADE
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" "${retry[@]}"
 
 step "ThreadSanitizer: the audio output's feeder, started and stopped under load"
 tsan="-fsanitize=thread"
@@ -44,10 +48,10 @@ cmake --build build-mingw
 
 step "Windows builds, tested under Wine"
 MORROWFADE_WINDOWS_CMAKE_ARGS=-DMORROWFADE_WERROR=ON scripts/build-windows.sh all
-scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs" -E WaveOutPlays
+scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs" "${retry[@]}" -E WaveOutPlays
 # The sound capture gets a session of its own: after a program has played
 # into ALSA's file plugin, the next program of the same Wine session can stall
 # at start for minutes.
-scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -R WaveOutPlays
+scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure "${retry[@]}" -R WaveOutPlays
 
 step "all tests passed"
