@@ -20,7 +20,7 @@ openmpt123 --batch --quiet --force --samplerate 44100 --no-float --filter 2 --di
 xmp --quiet -i linear -o "$out/xmp.wav" "$out/tune.xm"
 
 sox "$out/ours.wav" -n remix - trim 0 88 \
-  spectrogram -x 1200 -y 385 -z 90 -t "Morrowfade: the tune, first 88 s" -o docs/tune_spectrogram.png
+  spectrogram -x 1200 -y 385 -z 90 -t "Morrowfade: the tune, first 88 s" -o docs/tune_sonogram.png
 
 echo "module: $(stat -c %s "$out/tune.xm") bytes"
 for player in "openmpt123 --info --verbose" "xmp --load-only --verbose"; do
