@@ -5,7 +5,7 @@
 #   scripts/wine-session.sh COMMAND [ARGS...]
 set -euo pipefail
 work=$(mktemp -d /tmp/morrowfade-wine.XXXXXX)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
   WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
