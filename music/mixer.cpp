@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "music/mix_run.h"
 #include "music/voice.h"
 
 namespace music {
@@ -48,78 +48,6 @@ uint64_t position64(const Voice& voice) {
 void storePosition(Voice& voice, uint64_t position) {
     voice.positionWhole = uint32_t(position >> 32);
     voice.positionFraction = uint32_t(position);
-}
-
-// The interpolated frames come as integers scaled by 2^31; the gains carry the
-// inverse scale.
-constexpr double frameScale = 0x1p-31;
-
-struct Gains {
-    double left;
-    double right;
-};
-
-// The interpolated frame scaled by 2^31, as an exact integer: frame i plus the
-// weight (the fraction with its lowest bit dropped, 31 bits) times the
-// difference to frame i + 1 (17 bits). The value needs at most 48 bits, so it is
-// exactly the double-precision v = data[i] + w (data[i + 1] - data[i]) that the
-// output is defined by, times 2^31, computed without three conversions.
-inline int64_t scaledFrame(const int16_t* data, uint64_t position) {
-    const uint32_t i = uint32_t(position >> 32);
-    const int64_t weight = int64_t(uint32_t(position) >> 1);
-    // Both frames in one load (the copy compiles to a single 32-bit move).
-    int16_t pair[2];
-    std::memcpy(pair, data + i, sizeof pair);
-    const int64_t first = pair[0];
-    return (first << 31) + weight * (int64_t(pair[1]) - first);
-}
-
-// Both sides of a frame in one register pair: the same double-precision
-// products and sums rounded to float32 as side by side, with one conversion
-// each way and one multiply-add per frame instead of one per side. The gains
-// come pre-multiplied by 2^-31: scaling by a power of two commutes with
-// rounding, so scaled x scaled gives the same product bits as v x gain.
-using Double2 = double __attribute__((vector_size(16)));
-using Float2 = float __attribute__((vector_size(8)));
-
-inline void mixFrame(float* out, const int16_t* data, uint64_t position, Double2 scaled) {
-    Float2 sums;
-    std::memcpy(&sums, out, sizeof sums);
-    const double value = double(scaledFrame(data, position));
-    const Float2 mixed =
-        __builtin_convertvector(__builtin_convertvector(sums, Double2) + value * scaled, Float2);
-    std::memcpy(out, &mixed, sizeof mixed);
-}
-
-// Mixes n frames. `step` is already negated (modulo 2^64) for a backward run.
-// The gains are scaled by 2^-31 (see mixFrame); with a ramp they grow after every
-// frame and come back as the factors of the frame after the last one mixed.
-template <bool ramped>
-uint64_t mixRun(float* out, int32_t n, const int16_t* data, uint64_t position, uint64_t step,
-                Gains& gains, const Gains& increments) {
-    Double2 scaled{gains.left, gains.right};
-    if constexpr (ramped) {
-        const Double2 growth{increments.left, increments.right};
-        for (; n > 0; --n) {
-            mixFrame(out, data, position, scaled);
-            scaled += growth;
-            position += step;
-            out += 2;
-        }
-        gains = Gains{scaled[0], scaled[1]};
-    } else {
-        for (; n >= 2; n -= 2) {
-            mixFrame(out, data, position, scaled);
-            mixFrame(out + 2, data, position + step, scaled);
-            position += 2 * step;
-            out += 4;
-        }
-        if (n > 0) {
-            mixFrame(out, data, position, scaled);
-            position += step;
-        }
-    }
-    return position;
 }
 
 // A ping-pong reflection that lands exactly on a loop start of 0 leaves the
