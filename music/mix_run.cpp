@@ -10,13 +10,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(MORROWFADE_PLAIN_MIX)
-#define MORROWFADE_SSE2_MIX 1
-#include <immintrin.h>
-#if !defined(MORROWFADE_NO_AVX2)
-#define MORROWFADE_AVX2_MIX 1
-#endif
-#endif
+#include "music/simd.h"
 
 namespace music {
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "music/mix_run.h"
+#include "music/simd.h"
 #include "music/voice.h"
 
 namespace music {
@@ -245,7 +246,20 @@ void mixVoices(float* out, int32_t frames) {
 void convertToPcm16(int16_t* dst, const float* src, int32_t frames) {
     if (frames <= 0 || dst == nullptr || src == nullptr) return;
     const int32_t count = frames * 2;
-    for (int32_t k = 0; k < count; ++k) {
+    int32_t k = 0;
+#if MORROWFADE_SSE2_MIX
+    // The conversion rounds to nearest with ties to even, like the sum below, and
+    // the clipped values are all in range for the 16-bit packing.
+    const __m128 lowest = _mm_set1_ps(-32768.0f);
+    const __m128 highest = _mm_set1_ps(32767.0f);
+    for (; k + 8 <= count; k += 8) {
+        const __m128 first = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(src + k), lowest), highest);
+        const __m128 second = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(src + k + 4), lowest), highest);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
+                         _mm_packs_epi32(_mm_cvtps_epi32(first), _mm_cvtps_epi32(second)));
+    }
+#endif
+    for (; k < count; ++k) {
         // Adding and removing 1.5 x 2^23 rounds to the nearest integer with ties to
         // even, exactly, for every clipped value.
         float value = std::clamp(src[k], -32768.0f, 32767.0f);

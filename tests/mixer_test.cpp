@@ -303,13 +303,17 @@ TEST_F(Mixer, IdleVoicesAddNothingAndSoundingVoicesAdd) {
 }
 
 TEST(ConvertToPcm16, RoundsTiesToEvenAndClips) {
-    const float in[] = {32767.5f, -32768.5f, 0.5f,  1.5f,    2.5f,     -0.5f,   -1.5f,
-                        40000.f,  -40000.f,  123.4f, -123.6f, 32766.6f, -0.49f, 7.0f};
-    const int16_t expected[] = {32767, -32768, 0,      2,     2,      0,  -2,
-                                32767, -32768, 123,    -124,  32767,  0,  7};
-    int16_t out[14] = {};
-    music::convertToPcm16(out, in, 7);
-    for (int k = 0; k < 14; ++k) EXPECT_EQ(out[k], expected[k]) << "value " << in[k];
+    // Far beyond 32 bits too: clipping must come before any integer conversion.
+    const float in[] = {32767.5f, -32768.5f, 0.5f,   1.5f,    2.5f,     -0.5f,  -1.5f,
+                        40000.f,  -40000.f,  123.4f, -123.6f, 32766.6f, -0.49f, 7.0f,
+                        1e10f,    -1e10f,    3e38f,  -3e38f};
+    const int16_t expected[] = {32767, -32768, 0,     2,    2,      0,      -2,
+                                32767, -32768, 123,   -124, 32767,  0,      7,
+                                32767, -32768, 32767, -32768};
+    constexpr int count = int(sizeof expected / sizeof expected[0]);
+    int16_t out[count] = {};
+    music::convertToPcm16(out, in, count / 2);
+    for (int k = 0; k < count; ++k) EXPECT_EQ(out[k], expected[k]) << "value " << in[k];
 
     int16_t untouched[2] = {99, 99};
     music::convertToPcm16(untouched, in, 0);
