@@ -27,13 +27,17 @@ inline int64_t scaledFrame(const int16_t* data, uint64_t position) {
     return (first << 31) + weight * (int64_t(pair[1]) - first);
 }
 
-#if MORROWFADE_SSE2_MIX
-
-// Both sides of a frame in one register: one conversion each way and one
+// Both sides of a frame in one register pair: one conversion each way and one
 // multiply-add per frame instead of one per side. The gains come
 // pre-multiplied by 2^-31: scaling by a power of two commutes with rounding, so
 // scaled x scaled gives the same product bits as v x gain.
-inline void mixFrame(float* out, const int16_t* data, uint64_t position, __m128d gains) {
+using Double2 = double __attribute__((vector_size(16)));
+
+#if MORROWFADE_SSE2_MIX
+
+// The compiler's own form keeps the sums' conversions apart, a load and a
+// conversion per side; these take both sides at once.
+inline void mixFrame(float* out, const int16_t* data, uint64_t position, Double2 gains) {
     const __m128d value = _mm_set1_pd(double(scaledFrame(data, position)));
     const __m128d sums = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<double*>(out))));
     const __m128d mixed = _mm_add_pd(sums, _mm_mul_pd(value, gains));
@@ -57,7 +61,7 @@ inline int32_t framePair(const int16_t* data, uint64_t position) {
 // is far slower on processors that carry the microcode fix for its data leak.
 __attribute__((target("avx2"))) uint64_t mixFourAtATime(float*& out, int32_t& n,
                                                        const int16_t* data, uint64_t position,
-                                                       uint64_t step, __m128d gains) {
+                                                       uint64_t step, Double2 gains) {
     const __m256d scaled = _mm256_broadcast_pd(&gains);
     __m128i fractions = _mm_set_epi32(int32_t(position + 3 * step), int32_t(position + 2 * step),
                                       int32_t(position + step), int32_t(position));
@@ -94,20 +98,36 @@ const bool haveAvx2 = __builtin_cpu_supports("avx2");
 
 #endif
 
+#else
+
+using Float2 = float __attribute__((vector_size(8)));
+
+inline void mixFrame(float* out, const int16_t* data, uint64_t position, Double2 gains) {
+    Float2 sums;
+    std::memcpy(&sums, out, sizeof sums);
+    const double value = double(scaledFrame(data, position));
+    const Float2 mixed =
+        __builtin_convertvector(__builtin_convertvector(sums, Double2) + value * gains, Float2);
+    std::memcpy(out, &mixed, sizeof mixed);
+}
+
+#endif
+
+}  // namespace
+
 template <bool ramped>
-uint64_t mixFrames(float* out, int32_t n, const int16_t* data, uint64_t position, uint64_t step,
-                   Gains& gains, const Gains& increments) {
-    __m128d scaled = _mm_set_pd(gains.right, gains.left);
+uint64_t mixRun(float* out, int32_t n, const int16_t* data, uint64_t position, uint64_t step,
+                Gains& gains, const Gains& increments) {
+    Double2 scaled{gains.left, gains.right};
     if constexpr (ramped) {
-        const __m128d growth = _mm_set_pd(increments.right, increments.left);
+        const Double2 growth{increments.left, increments.right};
         for (; n > 0; --n) {
             mixFrame(out, data, position, scaled);
-            scaled = _mm_add_pd(scaled, growth);
+            scaled += growth;
             position += step;
             out += 2;
         }
-        _mm_storel_pd(&gains.left, scaled);
-        _mm_storeh_pd(&gains.right, scaled);
+        gains = Gains{scaled[0], scaled[1]};
     } else {
 #if MORROWFADE_AVX2_MIX
         if (haveAvx2) position = mixFourAtATime(out, n, data, position, step, scaled);
@@ -124,59 +144,6 @@ uint64_t mixFrames(float* out, int32_t n, const int16_t* data, uint64_t position
         }
     }
     return position;
-}
-
-#else
-
-using Double2 = double __attribute__((vector_size(16)));
-using Float2 = float __attribute__((vector_size(8)));
-
-// Both sides of a frame in one register pair (see the SSE2 form).
-inline void mixFrame(float* out, const int16_t* data, uint64_t position, Double2 gains) {
-    Float2 sums;
-    std::memcpy(&sums, out, sizeof sums);
-    const double value = double(scaledFrame(data, position));
-    const Float2 mixed =
-        __builtin_convertvector(__builtin_convertvector(sums, Double2) + value * gains, Float2);
-    std::memcpy(out, &mixed, sizeof mixed);
-}
-
-template <bool ramped>
-uint64_t mixFrames(float* out, int32_t n, const int16_t* data, uint64_t position, uint64_t step,
-                   Gains& gains, const Gains& increments) {
-    Double2 scaled{gains.left, gains.right};
-    if constexpr (ramped) {
-        const Double2 growth{increments.left, increments.right};
-        for (; n > 0; --n) {
-            mixFrame(out, data, position, scaled);
-            scaled += growth;
-            position += step;
-            out += 2;
-        }
-        gains = Gains{scaled[0], scaled[1]};
-    } else {
-        for (; n >= 2; n -= 2) {
-            mixFrame(out, data, position, scaled);
-            mixFrame(out + 2, data, position + step, scaled);
-            position += 2 * step;
-            out += 4;
-        }
-        if (n > 0) {
-            mixFrame(out, data, position, scaled);
-            position += step;
-        }
-    }
-    return position;
-}
-
-#endif
-
-}  // namespace
-
-template <bool ramped>
-uint64_t mixRun(float* out, int32_t n, const int16_t* data, uint64_t position, uint64_t step,
-                Gains& gains, const Gains& increments) {
-    return mixFrames<ramped>(out, n, data, position, step, gains, increments);
 }
 
 template uint64_t mixRun<false>(float*, int32_t, const int16_t*, uint64_t, uint64_t, Gains&,
