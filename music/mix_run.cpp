@@ -94,7 +94,15 @@ __attribute__((target("avx2"))) uint64_t mixFourAtATime(float*& out, int32_t& n,
     return position;
 }
 
-const bool haveAvx2 = __builtin_cpu_supports("avx2");
+// The feature test also asks whether the system saves the wide registers. It
+// runs while static objects are made, maybe before the runtime's own look at
+// the processor, hence the explicit start.
+bool processorHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool haveAvx2 = processorHasAvx2();
 
 #endif
 
