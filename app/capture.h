@@ -1,5 +1,5 @@
 // The capture: the show rendered without a display at fixed steps of show
-// time, its music played on the offline device, both written to a file.
+// time, its music pulled from a Player of the show's module, both written to a file.
 #pragma once
 
 #include <cstdint>

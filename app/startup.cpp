@@ -11,9 +11,9 @@
 
 #include "app/capture.h"
 #include "app/main_window.h"
+#include "app/show_music.h"
 #include "app/startup_settings.h"
 #include "app/system_message.h"
-#include "music/audio_output.h"
 #include "platform/dialog.h"
 #include "platform/gl.h"
 #include "platform/memory.h"
@@ -108,7 +108,7 @@ int runShow(const CommandLine& options) {
     // which the loop removes before it ever renders a frame.
     if (!createMainWindow()) platform::postQuitMessage(0);
     if (!createRenderer()) endForWantOfMemory();
-    if (startupSettings.soundEnabled) music::startMusic();
+    if (startupSettings.soundEnabled) startMusic();
     // Loading the song is not part of the show: the clock starts after it.
     renderer->clock.restart();
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "music/channel.h"
-#include "music/song.h"
+#include "music/player.h"
 
 namespace music {
 
-void processTickEffects(Song& song);
+void processTickEffects(Player& player);
 
 // One tick of tone portamento: the period moves toward portaTarget by
 // 4 x portaSpeed, stopping on it.

@@ -10,7 +10,8 @@ namespace music {
 // lastLoadError() then says why. The name is passed to the open callback.
 Song* loadSong(const char* name, SampleLoader sampleLoader = nullptr);
 
-// False for a null Song; otherwise releases the Song and all it owns.
+// False for a null Song; otherwise releases the Song and all it owns. No
+// Player may be playing it any more.
 bool freeSong(Song* song);
 
 // Why the last loadSong returned null, e.g. "pattern 5 data cut short";

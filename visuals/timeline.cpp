@@ -3,7 +3,6 @@
 
 #include <limits>
 
-#include "music/audio_output.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
 #include "platform/gl_context.h"
@@ -16,6 +15,7 @@ namespace visuals {
 
 float showTime = 0.0f;
 bool musicStopped = false;
+MusicStopper musicStopper = nullptr;
 
 namespace {
 constexpr float forever = std::numeric_limits<float>::infinity();
@@ -90,7 +90,7 @@ float rowAlpha(const ScheduleRow& row, float t) {
 bool stopMusicOnce() {
     if (musicStopped) return false;
     // Null when sound is off; stopping then does nothing.
-    music::stopPlayback(music::currentSong);
+    if (musicStopper != nullptr) musicStopper();
     musicStopped = true;
     return true;
 }

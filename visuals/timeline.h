@@ -11,6 +11,10 @@ namespace visuals {
 extern float showTime;
 // Set by the first stopMusicOnce.
 extern bool musicStopped;
+// What stopMusicOnce calls: set by whoever started the show's music; null
+// while none plays.
+using MusicStopper = void (*)();
+extern MusicStopper musicStopper;
 
 enum class Slide : uint8_t { none, credits, presents, title, poem1, poem2, poem3, poem4, poem5, closing };
 

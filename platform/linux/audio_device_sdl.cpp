@@ -60,6 +60,11 @@ public:
 
     uint32_t playPositionBytes() override { return playedBytes_.load(std::memory_order_acquire); }
 
+    // SDL stops calling back while paused, so the byte count stands still.
+    void pause(bool paused) override {
+        if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    }
+
     void reset() override {
         if (device_ == 0) return;
         SDL_PauseAudioDevice(device_, 1);

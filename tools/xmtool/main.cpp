@@ -21,11 +21,16 @@ const Command commands[] = {
      "      --trace ROWS: then play ROWS rows through the replayer and print, per tick,\n"
      "      each changed channel's period, volume, panning, envelopes and flags",
      runInfo},
-    {"render", "render [FILE] -o OUT.wav [--seconds N]",
+    {"render", "render [FILE] -o OUT.wav|- [--seconds N | --loops N]",
      "render FILE (the embedded module when FILE is left out) to a 16-bit stereo\n"
-     "      44100 Hz WAV file through the player's own playback path, as fast as the\n"
-     "      machine allows; N seconds (default 84.5, as long as the show's music)",
+     "      44100 Hz WAV file (- for standard output) with the player, as fast as the\n"
+     "      machine allows: to the song's end (the order list ends or jumps back to\n"
+     "      a row already played), then its loop N more times; or N seconds",
      runRender},
+    {"play", "play [FILE]",
+     "play FILE (or the embedded module) through the audio device to the song's\n"
+     "      end, the way the show plays its music; space pauses, q or Ctrl-C stops",
+     runPlay},
 };
 
 void printHelp(std::FILE* out) {
@@ -46,6 +51,10 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
         printHelp(stdout);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("xmtool %s\n", MORROWFADE_VERSION);
         return 0;
     }
     for (const Command& c : commands)

@@ -1,0 +1,68 @@
+// Loading the module a subcommand names, with the reason when it cannot be had.
+#include "tools/xmtool/module_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "music/module_source.h"
+#include "music/xm_loader.h"
+#include "tools/module_io/module_io.h"
+
+void SongDeleter::operator()(music::Song* song) const { music::freeSong(song); }
+
+namespace {
+
+// What a person can act on, before the loader sees a byte.
+const char* fileProblem(const char* path) {
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return "no such file";
+        if (errno == EACCES) return "permission denied";
+        return std::strerror(errno);
+    }
+    if (S_ISDIR(status.st_mode)) return "is a directory";
+    std::FILE* probe = std::fopen(path, "rb");
+    if (probe == nullptr) return errno == EACCES ? "permission denied" : std::strerror(errno);
+    std::fclose(probe);
+    if (S_ISREG(status.st_mode) && status.st_size == 0) return "empty file";
+    return nullptr;
+}
+
+}  // namespace
+
+const char* moduleName(const char* path) { return path != nullptr ? path : "embedded module"; }
+
+SongPtr loadModuleForCommand(const char* path) {
+    if (path != nullptr) {
+        if (const char* problem = fileProblem(path)) {
+            std::fprintf(stderr, "xmtool: %s: %s\n", path, problem);
+            return nullptr;
+        }
+        moduleio::installDiskFileCallbacks();
+    } else {
+        music::setFileCallbacks(music::memoryFileOpen, music::memoryFileClose,
+                                music::memoryFileRead, music::memoryFileSeek,
+                                music::memoryFileTell);
+    }
+    SongPtr song(music::loadSong(path != nullptr ? path : "0"));
+    if (!song) std::fprintf(stderr, "xmtool: %s: %s\n", moduleName(path), music::lastLoadError());
+    return song;
+}
+
+std::string formatDuration(int64_t frames, int32_t framesPerSecond) {
+    const int64_t tenths = (frames * 10 + framesPerSecond / 2) / framesPerSecond;
+    const int64_t minutes = tenths / 600;
+    char text[48];
+    if (minutes >= 60) {
+        std::snprintf(text, sizeof text, "%" PRId64 ":%02" PRId64 ":%02" PRId64 ".%" PRId64,
+                      minutes / 60, minutes % 60, tenths / 10 % 60, tenths % 10);
+    } else {
+        std::snprintf(text, sizeof text, "%" PRId64 ":%02" PRId64 ".%" PRId64, minutes,
+                      tenths / 10 % 60, tenths % 10);
+    }
+    return text;
+}
