@@ -13,9 +13,9 @@
 
 #include "bench/bench_modules.h"
 #include "bench/peer_players.h"
+#include "music/player.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
-#include "tools/offline_render/offline_render.h"
 
 namespace {
 
@@ -56,10 +56,11 @@ Seconds oursSeconds(const std::vector<uint8_t>& bytes, uint32_t frames, int repe
             return {};
         }
         const Stopwatch watch;
-        const bool rendered = offlinerender::renderSong(song, frames, pcm);
+        pcm.resize(size_t(frames) * 2);
+        music::Player player(*song);
+        player.render(pcm.data(), int32_t(frames));
         watch.keepBest(best);
         music::freeSong(song);
-        if (!rendered) return {};
     }
     return best;
 }

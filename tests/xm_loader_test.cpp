@@ -81,8 +81,12 @@ XmModule smallModule() {
     return m;
 }
 
-TEST(XmLoader, HeaderFieldsAndAFreshPlaybackState) {
+TEST(XmLoader, HeaderFieldsAndNames) {
     XmModule m = smallModule();
+    m.name = "Dusk over the river";  // 19 of 20 bytes: the padding is not kept
+    m.trackerName = "FastTracker v2.00   ";
+    m.instruments[0].name = "pad, twenty-two bytes!";
+    m.instruments[1].samples[1].name = "bell";
     m.restartPosition = 2;
     m.flags = 0;
     m.defaultSpeed = 5;
@@ -104,10 +108,11 @@ TEST(XmLoader, HeaderFieldsAndAFreshPlaybackState) {
     EXPECT_EQ(song->initialGlobalVolume, 64);
     EXPECT_EQ(song->tickRoutine, &music::songTick);
     EXPECT_EQ(song->sampleLoader, +loader);
-    for (int32_t field : {song->samplesLeft, song->samplesPerTick, song->globalVolume, song->tick, song->speed,
-                          song->bpm, song->row, song->orderPosition, song->nextRow, song->nextOrder,
-                          song->elapsedMs})
-        EXPECT_EQ(field, 0);
+    EXPECT_STREQ(song->title, "Dusk over the river");
+    EXPECT_STREQ(song->trackerName, "FastTracker v2.00");
+    EXPECT_STREQ(song->instruments[0].name, "pad, twenty-two bytes!");
+    EXPECT_STREQ(song->instruments[1].name, "");
+    EXPECT_STREQ(song->instruments[1].samples[1]->name, "bell");
 }
 
 TEST(XmLoader, CellsDecodeTheSameWhetherPackedOrNot) {

@@ -43,6 +43,11 @@ std::string printable(const char* text) {
     return out;
 }
 
+// Trackers leave most names empty; the line then ends without one.
+std::string named(const char* name) {
+    return name[0] != '\0' ? ", named \"" + printable(name) + "\"" : "";
+}
+
 void printSong(const music::Song& song) {
     std::printf("title: %s\n", printable(song.title).c_str());
     std::printf("tracker: %s\n", printable(song.trackerName).c_str());
@@ -75,9 +80,8 @@ void printSong(const music::Song& song) {
     std::printf("instruments: %d\n", song.instrumentCount);
     for (int i = 0; i < song.instrumentCount; ++i) {
         const music::Instrument& ins = song.instruments[i];
-        std::printf("  instrument %d \"%s\": %d sample%s, fade-out %u per tick\n", i + 1,
-                    printable(ins.name).c_str(), ins.sampleCount, ins.sampleCount == 1 ? "" : "s",
-                    ins.fadeout);
+        std::printf("  instrument %d: %d sample%s, fade-out %u per tick%s\n", i + 1, ins.sampleCount,
+                    ins.sampleCount == 1 ? "" : "s", ins.fadeout, named(ins.name).c_str());
         if (ins.sampleCount == 0) continue;
         printEnvelope("volume", ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
                       ins.volEnvLoopStart, ins.volEnvLoopEnd);
@@ -85,12 +89,11 @@ void printSong(const music::Song& song) {
                       ins.panEnvLoopStart, ins.panEnvLoopEnd);
         for (int j = 0; j < ins.sampleCount; ++j) {
             const music::Sample& s = *ins.samples[j];
-            std::printf("    sample %d \"%s\": %u frames, %s", j + 1, printable(s.name).c_str(), s.length,
-                        loopName(s.loopType));
+            std::printf("    sample %d: %u frames, %s", j + 1, s.length, loopName(s.loopType));
             if (s.loopType != music::loopNone)
                 std::printf(" frames %u..%u (%u frames)", s.loopStart, s.loopStart + s.loopLength, s.loopLength);
-            std::printf(", volume %u, finetune %d, panning %d, relative note %d\n", s.volume, s.finetune,
-                        s.panning, s.relativeNote);
+            std::printf(", volume %u, finetune %d, panning %d, relative note %d%s\n", s.volume, s.finetune,
+                        s.panning, s.relativeNote, named(s.name).c_str());
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "music/module_source.h"
 #include "music/xm_loader.h"
@@ -16,20 +17,24 @@ void SongDeleter::operator()(music::Song* song) const { music::freeSong(song); }
 
 namespace {
 
-// What a person can act on, before the loader sees a byte.
-const char* fileProblem(const char* path) {
+// What a person can act on, before the loader sees a byte; empty when the
+// file looks readable.
+std::string fileProblem(const char* path) {
+    const std::string cannotOpen = "cannot open: ";
     struct stat status;
     if (stat(path, &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return "no such file";
-        if (errno == EACCES) return "permission denied";
-        return std::strerror(errno);
+        if (errno == ENOENT || errno == ENOTDIR) return cannotOpen + "no such file";
+        if (errno == EACCES) return cannotOpen + "permission denied";
+        return cannotOpen + std::strerror(errno);
     }
-    if (S_ISDIR(status.st_mode)) return "is a directory";
+    if (S_ISDIR(status.st_mode)) return cannotOpen + "is a directory";
     std::FILE* probe = std::fopen(path, "rb");
-    if (probe == nullptr) return errno == EACCES ? "permission denied" : std::strerror(errno);
+    if (probe == nullptr) {
+        return cannotOpen + (errno == EACCES ? "permission denied" : std::strerror(errno));
+    }
     std::fclose(probe);
     if (S_ISREG(status.st_mode) && status.st_size == 0) return "empty file";
-    return nullptr;
+    return "";
 }
 
 }  // namespace
@@ -38,8 +43,9 @@ const char* moduleName(const char* path) { return path != nullptr ? path : "embe
 
 SongPtr loadModuleForCommand(const char* path) {
     if (path != nullptr) {
-        if (const char* problem = fileProblem(path)) {
-            std::fprintf(stderr, "xmtool: %s: %s\n", path, problem);
+        const std::string problem = fileProblem(path);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "xmtool: %s: %s\n", path, problem.c_str());
             return nullptr;
         }
         moduleio::installDiskFileCallbacks();
