@@ -3,6 +3,7 @@
 // Multi-byte fields are little-endian.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace music::xm {
@@ -16,7 +17,14 @@ inline constexpr int32_t titleBytes = 20;
 inline constexpr int32_t trackerNameOffset = 38;  // after the 0x1A byte at 37
 inline constexpr int32_t trackerNameBytes = 20;
 inline constexpr int32_t headerSizeOffset = 60;
-inline constexpr int32_t orderTableBytes = 256;
+// The header sizes FastTracker 2 writes; files may give others, and the
+// loader goes by the sizes stored.
+inline constexpr uint32_t moduleHeaderBytes = 276;  // counted from headerSizeOffset
+inline constexpr uint32_t patternHeaderBytes = 9;
+inline constexpr uint32_t instrumentHeaderBytes = 243;      // with samples
+inline constexpr uint32_t emptyInstrumentHeaderBytes = 29;  // without samples
+inline constexpr uint32_t sampleHeaderBytes = 40;
+inline constexpr size_t orderTableBytes = 256;
 
 // A pattern cell: a byte with packedCell set says which of the five fields
 // follow (noteFollows .. paramFollows); any other byte is the note of a full
@@ -24,6 +32,7 @@ inline constexpr int32_t orderTableBytes = 256;
 inline constexpr uint8_t packedCell = 0x80;
 inline constexpr uint8_t noteFollows = 0x01;  // then instrument 0x02, volume 0x04,
 inline constexpr int32_t cellFields = 5;      // effect 0x08, parameter 0x10
+inline constexpr uint8_t allFieldsFollow = 0x9F;
 inline constexpr uint8_t keyOffNote = 97;     // notes 1..96 are C-0..B-7
 inline constexpr uint8_t maxInstrumentNumber = 128;
 
