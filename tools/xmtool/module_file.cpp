@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "music/module_source.h"
 #include "music/xm_loader.h"
@@ -47,6 +48,22 @@ SongPtr loadModuleForCommand(const char* path) {
         if (!problem.empty()) {
             std::fprintf(stderr, "xmtool: %s: %s\n", path, problem.c_str());
             return nullptr;
+        }
+        // Read whole, the file is parsed from memory: the loader's many small
+        // reads then cost no library call each.
+        std::FILE* file = std::fopen(path, "rb");
+        if (file != nullptr) {
+            std::vector<uint8_t> bytes;
+            uint8_t chunk[1 << 16];
+            for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+                bytes.insert(bytes.end(), chunk, chunk + got);
+            const bool readWhole = std::ferror(file) == 0;
+            std::fclose(file);
+            if (readWhole) {
+                SongPtr song(moduleio::loadSongFromBytes(bytes));
+                if (!song) std::fprintf(stderr, "xmtool: %s: %s\n", path, music::lastLoadError());
+                return song;
+            }
         }
         moduleio::installDiskFileCallbacks();
     } else {

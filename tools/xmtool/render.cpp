@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -173,9 +174,15 @@ int runRender(int argc, char** argv) {
     for (int64_t done = 0; done < frames && written;) {
         const int32_t run = int32_t(std::min<int64_t>(chunkFrames, frames - done));
         player.render(pcm.data(), run);
-        bytes.clear();
-        music::appendWavData(bytes, pcm.data(), size_t(run) * 2);
-        written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        const size_t count = size_t(run) * 2;
+        if constexpr (std::endian::native == std::endian::little) {
+            // The samples are the file's bytes already.
+            written = std::fwrite(pcm.data(), sizeof(int16_t), count, out) == count;
+        } else {
+            bytes.clear();
+            music::appendWavData(bytes, pcm.data(), count);
+            written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        }
         done += run;
         if (terminal && (done == frames || done % (chunkFrames * 32) == 0)) printProgress(done, frames);
     }
