@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "music/arithmetic.h"
 #include "music/envelope.h"
 #include "music/pitch.h"
 #include "music/sequencer.h"
@@ -129,12 +128,10 @@ void applyVolumeColumn(Channel& ch, uint8_t v) {
             ch.flags |= CH_PANNING;
             break;
         case volumeColumnFineDown:
-            ch.volume = clampVolume(ch.volume - x);
-            ch.flags |= CH_VOLUME;
+            slideVolume(ch, -x);
             break;
         case volumeColumnFineUp:
-            ch.volume = clampVolume(ch.volume + x);
-            ch.flags |= CH_VOLUME;
+            slideVolume(ch, x);
             break;
         case volumeColumnTonePorta:
             if (x != 0) ch.portaSpeed = static_cast<uint8_t>(x * 16);

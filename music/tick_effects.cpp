@@ -21,16 +21,19 @@ void tonePortamentoStep(Channel& ch) {
     ch.flags |= CH_FREQUENCY;
 }
 
+void slideVolume(Channel& ch, int32_t change) {
+    ch.volume = clampVolume(ch.volume + change);
+    ch.flags |= CH_VOLUME;
+}
+
 void applyVolumeColumnSlide(Channel& ch, uint8_t v) {
     const int32_t x = v & 15;
     switch (v >> 4) {
         case volumeColumnSlideDown:
-            ch.volume = clampVolume(ch.volume - x);
-            ch.flags |= CH_VOLUME;
+            slideVolume(ch, -x);
             break;
         case volumeColumnSlideUp:
-            ch.volume = clampVolume(ch.volume + x);
-            ch.flags |= CH_VOLUME;
+            slideVolume(ch, x);
             break;
         // Panning slides are not limited here; the voice update clamps the
         // panning it hears.
@@ -102,12 +105,7 @@ void laterTickEffect(const Player& player, Channel& ch, const Cell& cell) {
             // From the memory, not the cell; the high nibble wins.
             const int32_t up = ch.volSlideParam >> 4;
             const int32_t down = ch.volSlideParam & 15;
-            if (up != 0) {
-                ch.volume = clampVolume(ch.volume + up);
-            } else if (down != 0) {
-                ch.volume = clampVolume(ch.volume - down);
-            }
-            ch.flags |= CH_VOLUME;
+            slideVolume(ch, up != 0 ? up : -down);
             break;
         }
         case effectMultiRetrig:
