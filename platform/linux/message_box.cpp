@@ -29,7 +29,10 @@ int messageBox(const char* text, const char* caption) {
     gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
     // OK, Enter, Escape and the close box all end the box the same way.
     g_signal_connect(box, "response", G_CALLBACK(+[](GtkDialog*, gint, gpointer) { gtk_main_quit(); }), nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     gtk_widget_show_all(box);
+    // Enter presses OK even before a window manager has given the box the focus.
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK));
     gtk_window_present(GTK_WINDOW(box));
     runGtkModalLoop();
     gtk_widget_destroy(box);
