@@ -31,9 +31,12 @@ test_packages=(
   wine wine64 dpkg-dev zip
 )
 # The 32-bit Windows executable runs on Wine's 32-bit half, from the i386
-# architecture.
+# architecture, with the 32-bit OpenGL and X libraries that Wine loads only when
+# they are there (without them its windows stay black).
 foreign_packages=(
   wine32:i386
+  libgl1:i386 libgl1-mesa-dri:i386
+  libxrandr2:i386 libxi6:i386 libxcursor1:i386 libxrender1:i386 libxinerama1:i386 libxcomposite1:i386
 )
 
 case "$purpose" in
