@@ -21,7 +21,7 @@ scripts/setup.sh test
 
 step "release build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERROR=ON \
-  -DBUILD_TESTING=ON -DMORROWFADE_BENCHMARKS=ON >/dev/null
+  -DBUILD_TESTING=ON -DMORROWFADE_BENCHMARKS=ON -DMORROWFADE_DEVELOPER_TOOLS=ON >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs" "${retry[@]}"
 
