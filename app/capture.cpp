@@ -142,21 +142,31 @@ struct Timings {
     double finishing = 0; // ffmpeg's last frames, or the WAV file
 };
 
+// A bar redrawn in place on a terminal; in a log (a script, a pipe), one line at
+// every tenth of the way, so that the capture never looks stuck.
 class Progress {
 public:
     Progress(double showSeconds) : total(showSeconds), terminal(platform::standardErrorIsTerminal()) {}
 
     void update(double shownSeconds, double wallSeconds) {
-        if (!terminal || wallSeconds - lastDrawn < 0.25) return;
-        lastDrawn = wallSeconds;
-        constexpr int width = 30;
         const double part = std::clamp(shownSeconds / total, 0.0, 1.0);
-        const int filled = int(part * width);
         char left[32] = "";
-        if (part > 0.01) {
+        if (part > 0.01 && part < 1.0) {
             const int seconds = int(std::lround(wallSeconds / part - wallSeconds));
             std::snprintf(left, sizeof left, ", %d:%02d left", seconds / 60, seconds % 60);
         }
+        if (!terminal) {
+            const int tenth = int(part * 10.0 + 1e-9);
+            if (tenth <= lastTenth) return;
+            lastTenth = tenth;
+            std::fprintf(stderr, "capturing: %3d%%, %.1f s of %.1f s%s\n", tenth * 10, shownSeconds, total, left);
+            std::fflush(stderr);
+            return;
+        }
+        if (wallSeconds - lastDrawn < 0.25) return;
+        lastDrawn = wallSeconds;
+        constexpr int width = 30;
+        const int filled = int(part * width);
         std::fprintf(stderr, "\rcapturing [%s%s] %5.1f s of %.1f s%s   ",
                      std::string(size_t(filled), '#').c_str(),
                      std::string(size_t(width - filled), '.').c_str(), shownSeconds, total, left);
@@ -171,6 +181,7 @@ private:
     double total;
     bool terminal;
     double lastDrawn = -1;
+    int lastTenth = 0;
 };
 
 // What the capture made on disk, so that a failure leaves nothing half done.

@@ -1,23 +1,50 @@
 // The show window and its window procedure.
 #include "app/main_window.h"
 
+#include <cstdio>
+
 #include "app/startup_settings.h"
 
 namespace app {
 
 platform::Window* mainWindow = nullptr;
 visuals::Renderer* renderer = nullptr;
+bool coversDesktop = false;
 
 bool createMainWindow() {
+    const int32_t mode = startupSettings.modeIndex;
     platform::WindowRequest request;
     request.title = "demo";
-    request.clientWidth = modeWidths[startupSettings.modeIndex];
-    request.clientHeight = modeHeights[startupSettings.modeIndex];
-    request.fullscreen = startupSettings.fullscreen;
+    request.clientWidth = modeWidths[mode];
+    request.clientHeight = modeHeights[mode];
+    request.placement = startupSettings.fullscreen ? platform::WindowPlacement::fullscreen
+                                                    : platform::WindowPlacement::framed;
     request.procedure = windowProc;
     request.iconResource = 101;
     mainWindow = platform::createWindow(request);
+    // Ending here would look to the viewer exactly like "Boring": the show goes
+    // on over the whole desktop instead, at the mode's shape.
+    if (!mainWindow && startupSettings.fullscreen &&
+        platform::windowFailure() == platform::WindowFailure::modeRefused) {
+        std::fprintf(stderr,
+                     "morrowfade: the display cannot switch to %s; showing the show over the whole "
+                     "desktop at its own size, letterboxed\n",
+                     modeNames[mode]);
+        request.placement = platform::WindowPlacement::desktop;
+        mainWindow = platform::createWindow(request);
+        coversDesktop = mainWindow != nullptr;
+    }
     return mainWindow != nullptr;
+}
+
+void sizeRenderer(int32_t clientWidth, int32_t clientHeight) {
+    if (!renderer) return;
+    if (coversDesktop) {
+        const int32_t mode = startupSettings.modeIndex;
+        renderer->setLetterboxedSize(clientWidth, clientHeight, modeWidths[mode], modeHeights[mode]);
+    } else {
+        renderer->setSize(clientWidth, clientHeight);
+    }
 }
 
 bool windowProc(const platform::WindowMessage& message) {
@@ -25,7 +52,7 @@ bool windowProc(const platform::WindowMessage& message) {
     case platform::MessageKind::size:
         // The sizes sent while the window is being made find no Renderer yet;
         // the start-up gives it its first size.
-        if (renderer) renderer->setSize(message.width, message.height);
+        sizeRenderer(message.width, message.height);
         return true;
     case platform::MessageKind::keyDown:
         if (message.key == platform::keyEscape) platform::postQuitMessage(0);

@@ -12,8 +12,17 @@ extern platform::Window* mainWindow;
 extern visuals::Renderer* renderer;
 
 // Opens the window in the chosen mode (the display switched first when
-// fullscreen); true when it exists and is shown.
+// fullscreen); true when it exists and is shown. A display that refuses the
+// mode gets a window covering it at its own size instead, the show letterboxed.
 bool createMainWindow();
+
+// The Renderer's size for a client area of the given size: the whole area, or
+// the mode's aspect between black bars when the window covers a desktop whose
+// mode could not be changed.
+void sizeRenderer(int32_t clientWidth, int32_t clientHeight);
+
+// True when the show window covers the desktop at its own size.
+extern bool coversDesktop;
 
 // Size changes reach the Renderer; Escape, the close box and the window's end
 // request the quit; every other key is swallowed.

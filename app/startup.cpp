@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "app/capture.h"
@@ -50,6 +52,10 @@ void registerCompanionFont() {
     if (platform::addFontResource("CYRN____.TTF") != 0) {
         platform::broadcastFontChange();
     } else {
+        // The box keeps its words; whoever reads the terminal learns what to do.
+        std::error_code error;
+        std::fprintf(stderr, "morrowfade: the font file CYRN____.TTF is missing from %s or unusable\n",
+                     std::filesystem::current_path(error).string().c_str());
         showSystemMessage("font error");
     }
 }
@@ -63,8 +69,15 @@ bool createRenderer() {
     renderer = block ? new (block) visuals::Renderer() : nullptr;
     if (!renderer) return false;
     renderer->init(mainWindow);
-    // The size messages of window creation found no Renderer; this is its first size.
-    renderer->setSize(modeWidths[startupSettings.modeIndex], modeHeights[startupSettings.modeIndex]);
+    // The size messages of window creation found no Renderer; this is its first
+    // size: the mode's, or the desktop's with the show letterboxed in it.
+    if (coversDesktop) {
+        int32_t width = 0, height = 0;
+        platform::getClientSize(mainWindow, width, height);
+        sizeRenderer(width, height);
+    } else {
+        renderer->setSize(modeWidths[startupSettings.modeIndex], modeHeights[startupSettings.modeIndex]);
+    }
     return true;
 }
 

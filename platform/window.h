@@ -34,22 +34,33 @@ struct WindowMessage {
 // Returns true when it handled the message, false to leave it to the system's default.
 using WindowProcedure = bool (*)(const WindowMessage& message);
 
+enum class WindowPlacement {
+    framed,      // a framed, resizable window whose client area is the requested size
+    fullscreen,  // the display switched to the requested size at 32 bits, covered
+    desktop,     // the display left at its own size, covered; the requested size is not used
+};
+
 struct WindowRequest {
     const char* title = "";
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    bool fullscreen = false;  // switch the display to the client size at 32 bits and cover it
+    WindowPlacement placement = WindowPlacement::framed;
     WindowProcedure procedure = nullptr;
     int32_t iconResource = 0;
 };
 
-// Opens, shows and focuses the window: a framed, resizable window whose client
-// area is exactly the requested size at the top-left of the screen, or, when
-// fullscreen, a borderless one covering the display switched to that size, with
-// the cursor hidden. Null when the display refuses the mode or the window cannot
-// be made. Messages that arise while the window is being made go straight to
-// the procedure.
+// Opens, shows and focuses the window: framed at the top-left of the screen, or
+// a borderless one covering the display with the cursor hidden. Null when the
+// display refuses the mode or the window cannot be made; windowFailure() says
+// which. Messages that arise while the window is being made go straight to the
+// procedure.
 Window* createWindow(const WindowRequest& request);
+
+enum class WindowFailure { none, modeRefused, windowRefused };
+WindowFailure windowFailure();
+
+// The drawable size of the window's client area in pixels.
+void getClientSize(Window* window, int32_t& width, int32_t& height);
 
 // Removes one message from the queue without waiting. False when the queue is
 // empty. A posted quit request comes out as `quit` once nothing else is queued.

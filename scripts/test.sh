@@ -4,8 +4,9 @@
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the audio output's tests built with ThreadSanitizer;
 #   4. the portable core compiled with the mingw-w64 cross compiler;
-#   5. the Windows executables (64- and 32-bit) cross-built, and the 64-bit
-#      ones tested under Wine in a session of their own (Xvfb, fresh prefix).
+#   5. the Windows executables (64- and 32-bit) cross-built and tested under
+#      Wine in sessions of their own (Xvfb, fresh prefix): the 64-bit tree in
+#      full, the 32-bit show in a window and fullscreen, and its sound.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -16,10 +17,11 @@ retry=(--repeat until-pass:2)
 
 step() { printf '\n=== %s\n' "$*"; }
 
-scripts/setup.sh
+scripts/setup.sh test
 
 step "release build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERROR=ON \
+  -DBUILD_TESTING=ON -DMORROWFADE_BENCHMARKS=ON -DMORROWFADE_DEVELOPER_TOOLS=ON >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs" "${retry[@]}"
 
@@ -53,5 +55,9 @@ scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jo
 # into ALSA's file plugin, the next program of the same Wine session can stall
 # at start for minutes.
 scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure "${retry[@]}" -R WaveOutPlays
+# The 32-bit executable on Wine's 32-bit half: the show windowed, ended by
+# Escape, with its wave-out sound equal to the offline render; and fullscreen.
+scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retry[@]}" -R 'ShowUnderWine.FullscreenInARefusedMode'
+scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retry[@]}" -R 'ShowUnderWine.WaveOutPlays'
 
 step "all tests passed"

@@ -90,8 +90,10 @@ TEST_F(CaptureTest, ShortVideoHasItsFramesSizeAndSound) {
     for (const auto& c : cases) {
         const std::string file = path(c.file);
         ASSERT_EQ(capture(file, {"--seconds", "2", "--fps", "5", "--mode", "0"}), 0) << errors;
-        // Not a terminal: one summary line.
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        // Not a terminal: a line at every tenth of the way, then the summary.
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 11) << errors;
+        EXPECT_NE(errors.find("capturing:  10%, 0.2 s of 2.0 s"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("capturing: 100%, 2.0 s of 2.0 s\n"), std::string::npos) << errors;
         EXPECT_NE(errors.find("real time"), std::string::npos) << errors;
 
         auto video = probeStream(file, "v");

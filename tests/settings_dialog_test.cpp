@@ -356,8 +356,25 @@ TEST_F(SettingsDialogTest, CloseBoxEndsWithoutOpeningAnything) {
     EXPECT_EQ(errorOutput(), "");
 }
 
-// "Action" goes on to the show. Xvfb offers no 800x600 mode, so the viewer
-// unticks "Fullscreen".
+// With the dialog's own choices (800x600, fullscreen, sound) Enter goes on to
+// the show even though the test server offers no 800x600 mode: the show then
+// covers the screen at its own size.
+TEST_F(SettingsDialogTest, EnterWithTheInitialChoicesShowsTheShowOnAnyDisplay) {
+    ASSERT_TRUE(startDialog({}, false));
+    press("Return");
+    const auto shows = findWindows("--name '^demo$'", 30s);
+    ASSERT_FALSE(shows.empty()) << program_->standardError();
+    const Geometry show = windowGeometry(shows.front());
+    EXPECT_EQ(show.x, 0);
+    EXPECT_EQ(show.y, 0);
+    EXPECT_EQ(show.width, kScreenWidth);
+    EXPECT_EQ(show.height, kScreenHeight);
+    EXPECT_NE(program_->standardError().find("cannot switch to 800x600"), std::string::npos)
+        << program_->standardError();
+    program_.reset();  // the show itself is tested elsewhere
+}
+
+// "Action" with "Fullscreen" unticked goes on to the show in a window.
 TEST_F(SettingsDialogTest, ActionGoesOnToTheShow) {
     ASSERT_TRUE(startDialog({}, false));
     WindowCreationWatch watch(server->name());

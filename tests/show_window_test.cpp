@@ -9,7 +9,9 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -120,6 +122,32 @@ protected:
         return pixels;
     }
 
+    // Waits until the show has drawn a frame into `inside` and left every pixel
+    // of `outside` black; false when that does not happen in time.
+    struct Rect {
+        int x, y, width, height;
+    };
+    bool waitForBars(Window window, const std::vector<Rect>& outside, const std::vector<Rect>& inside) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline && show->running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            bool matches = true;
+            for (const Rect& r : outside) {
+                const std::vector<unsigned long> pixels = grab(window, r.x, r.y, r.width, r.height);
+                matches = matches && !pixels.empty();
+                for (unsigned long pixel : pixels) matches = matches && pixel == 0;
+            }
+            // The backdrop and the faint streaks are never pure black.
+            for (const Rect& r : inside) {
+                const std::vector<unsigned long> pixels = grab(window, r.x, r.y, r.width, r.height);
+                matches = matches && !pixels.empty();
+                for (unsigned long pixel : pixels) matches = matches && pixel != 0;
+            }
+            if (matches) return true;
+        }
+        return false;
+    }
+
     Display* display = nullptr;
     testsupport::TemporaryDirectory dir;
     std::unique_ptr<ChildProcess> show;
@@ -195,16 +223,84 @@ TEST_F(ShowWindowTest, ViewportFollowsAResize) {
     EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
 }
 
+// The test server offers 1280 x 1024 only. A fullscreen mode it lacks must
+// still show the show: over the whole screen, at the mode's 4:3 between black
+// bars, and at the right shape again after the window is resized.
+TEST_F(ShowWindowTest, FullscreenInAModeTheDisplayLacksCoversItLetterboxed) {
+    start({"--fullscreen", "--mode", "1", "--no-sound"});
+    const Window window = findShowWindow();
+    ASSERT_NE(window, 0u) << show->standardError();
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 1280);
+    EXPECT_EQ(attributes.height, 1024);
+    EXPECT_NE(show->standardError().find("cannot switch to 800x600"), std::string::npos) << show->standardError();
+
+    // 1280 x 960 in the middle: 32 rows of black above and below.
+    EXPECT_TRUE(waitForBars(window, {{0, 0, 1280, 32}, {0, 992, 1280, 32}},
+                            {{0, 32, 1280, 4}, {0, 988, 1280, 4}, {0, 32, 4, 960}, {1276, 32, 4, 960}}))
+        << "no 1280 x 960 frame between black bars";
+
+    // A wide window: 960 x 720 in the middle, 160 columns of black at each side.
+    XResizeWindow(display, window, 1280, 720);
+    XSync(display, False);
+    EXPECT_TRUE(waitForBars(window, {{0, 0, 160, 720}, {1120, 0, 160, 720}},
+                            {{160, 0, 4, 720}, {1116, 0, 4, 720}, {160, 0, 960, 4}, {160, 716, 960, 4}}))
+        << "no 960 x 720 frame between black bars after the resize";
+
+    pressKey(window, XK_Escape);
+    EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
+}
+
 // Without "donotdelete" the show tells the viewer and, once the box is
-// dismissed, quits by itself.
+// dismissed, quits by itself. The box draws with the desktop's fonts: the test
+// server has no X core fonts beyond its built-in ones.
 TEST_F(ShowWindowTest, WithoutTheMarkerFileTheShowSaysSoAndQuits) {
     std::filesystem::remove(dir.path() + "/donotdelete");
     start({"--no-sound"});
     const Window box = findWindowTitled("Zarvo system message");
     ASSERT_NE(box, 0u) << show->standardError();
     EXPECT_TRUE(show->running());
-    pressKey(box, XK_Return);
+    EXPECT_NE(show->standardError().find("donotdelete is missing from " + dir.path()), std::string::npos)
+        << show->standardError();
+    // GTK reads the keyboard through the input extension, which events sent by
+    // XSendEvent do not reach: xdotool types as a keyboard would.
+    const std::string enter = "DISPLAY=" + server->name() + " timeout 20 xdotool windowfocus --sync " +
+                              std::to_string(box) + " key Return >/dev/null 2>&1";
+    EXPECT_EQ(std::system(enter.c_str()), 0);
     EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
+}
+
+// The session's request to end does not wait for the viewer: a box open or the
+// show running, SIGTERM and SIGINT end the program at once, as the signal would.
+TEST_F(ShowWindowTest, TerminationSignalsEndBoxesAndTheShowAtOnce) {
+    struct Case {
+        const char* what;
+        const char* missingFile;  // nullptr: no box, the show runs
+        int signal;
+    };
+    const Case cases[] = {
+        {"the marker's box", "donotdelete", SIGTERM},
+        {"the font's box", "CYRN____.TTF", SIGINT},
+        {"the fullscreen show", nullptr, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::prepareShowDirectory(dir.path(), MORROWFADE_EXE);
+        if (c.missingFile) std::filesystem::remove(dir.path() + "/" + c.missingFile);
+        start(c.missingFile ? std::vector<std::string>{"--no-sound"}
+                            : std::vector<std::string>{"--fullscreen", "--mode", "2", "--no-sound"});
+        const Window window = findWindowTitled(c.missingFile ? "Zarvo system message" : "demo");
+        ASSERT_NE(window, 0u) << show->standardError();
+        if (c.missingFile) {
+            EXPECT_NE(show->standardError().find(std::string(c.missingFile) + " is missing from " + dir.path()),
+                      std::string::npos)
+                << show->standardError();
+        }
+        show->sendSignal(c.signal);
+        EXPECT_EQ(show->waitForExit(1.0), -2) << show->standardError();
+        EXPECT_EQ(show->endingSignal(), c.signal);
+    }
 }
 
 }  // namespace

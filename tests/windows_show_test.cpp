@@ -292,6 +292,47 @@ TEST_F(ShowUnderWine, EnterStartsTheShowFullscreenAndEscapeEndsIt) {
     EXPECT_EQ(show->waitForExit(20), 0);
 }
 
+// Bare Xvfb offers one size, so the mode change is refused: the show covers the
+// 1280 x 1024 screen instead, 800 x 600 scaled to 1280 x 960 between black bars.
+TEST_F(ShowUnderWine, FullscreenInARefusedModeCoversTheScreenLetterboxed) {
+    auto show = runUnderWine({"morrowfade.exe", "--fullscreen", "--mode", "1", "--no-sound"});
+    const std::string window = waitForWindow("--name '^demo$'", 90s);
+    ASSERT_FALSE(window.empty()) << "no show window: " << show->standardError();
+    const Geometry area = windowGeometry(window);
+    EXPECT_EQ(area.x, 0);
+    EXPECT_EQ(area.y, 0);
+    EXPECT_EQ(area.width, 1280);
+    EXPECT_EQ(area.height, 1024);
+
+    // Black rows above and below the frame, never black inside it.
+    const auto letterboxed = [](const Screenshot& shot) {
+        if (shot.rgb.size() != size_t(1280) * 1024 * 3) return false;
+        const auto black = [&](int x, int y) {
+            const uint8_t* p = shot.at(x, y);
+            return p[0] == 0 && p[1] == 0 && p[2] == 0;
+        };
+        for (int x = 0; x < 1280; x += 7) {
+            for (int y : {0, 31, 992, 1023}) {
+                if (!black(x, y)) return false;
+            }
+            for (int y : {32, 991}) {
+                if (black(x, y)) return false;
+            }
+        }
+        return true;
+    };
+    bool seen = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (!seen && std::chrono::steady_clock::now() - start < 30s) {
+        std::this_thread::sleep_for(500ms);
+        seen = letterboxed(grab(Geometry{0, 0, 1280, 1024}));
+    }
+    EXPECT_TRUE(seen) << "no 1280 x 960 frame between black bars";
+    keep(Geometry{0, 0, 1280, 1024}, "windows-show-letterboxed.png");
+    pressKey(window, "Escape");
+    EXPECT_EQ(show->waitForExit(20), 0);
+}
+
 // 16-bit stereo frames from a WAV file's data chunk.
 std::vector<int16_t> readWavSamples(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);

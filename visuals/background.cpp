@@ -3,6 +3,8 @@
 #include "visuals/background.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/gl.h"
 #include "platform/memory.h"
@@ -32,6 +34,10 @@ void loadBackgroundTexture(uint32_t* textureOut) {
     // the process. Without it the show quits as soon as its loop runs, but
     // every texture is still built first.
     if (!std::fopen("donotdelete", "rb")) {
+        // The box keeps its words; whoever reads the terminal learns what to do.
+        std::error_code error;
+        std::fprintf(stderr, "morrowfade: the marker file donotdelete is missing from %s\n",
+                     std::filesystem::current_path(error).string().c_str());
         platform::messageBox("Give me some file for food =)", "Zarvo system message");
         platform::postQuitMessage(0);
     }

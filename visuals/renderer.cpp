@@ -5,10 +5,17 @@
 #include "platform/gl.h"
 #include "platform/gl_context.h"
 #include "visuals/background.h"
+#include "visuals/letterbox.h"
 #include "visuals/sprites.h"
 #include "visuals/text_slides.h"
 
 namespace visuals {
+namespace {
+// The dark grey the show clears to: the backdrop of the first slides.
+constexpr float backdropRed = 0.17f;
+constexpr float backdropGreen = 0.16f;
+constexpr float backdropBlue = 0.18f;
+}  // namespace
 
 bool Renderer::init(platform::Window* window) {
     hwnd = window;
@@ -29,7 +36,7 @@ bool Renderer::init(platform::Window* window) {
     if (!hglrc) return false;
     if (!platform::makeCurrent(hdc, hglrc)) return false;
 
-    glClearColor(0.17f, 0.16f, 0.18f, 1.0f);
+    glClearColor(backdropRed, backdropGreen, backdropBlue, 1.0f);
     // GL 1.2's name for the token: Windows' gl.h stops at 1.1.
     constexpr GLenum lightModelColorControl = 0x81F8;
     constexpr GLint separateSpecularColor = 0x81FA;
@@ -56,8 +63,32 @@ bool Renderer::init(platform::Window* window) {
 }
 
 void Renderer::setSize(int32_t newWidth, int32_t newHeight) {
+    left = 0;
+    bottom = 0;
     width = newWidth;
     height = newHeight;
+    blackBars = false;
+}
+
+void Renderer::setLetterboxedSize(int32_t surfaceWidth, int32_t surfaceHeight, int32_t aspectWidth,
+                                  int32_t aspectHeight) {
+    const ViewportRect rect = letterbox(surfaceWidth, surfaceHeight, aspectWidth, aspectHeight);
+    left = rect.left;
+    bottom = rect.bottom;
+    width = rect.width;
+    height = rect.height;
+    blackBars = width != surfaceWidth || height != surfaceHeight;
+}
+
+void Renderer::clearBars() {
+    // The clear ignores the viewport: black everywhere first, then the scissor
+    // keeps the frame's own clear and every draw inside the show's rectangle.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(backdropRed, backdropGreen, backdropBlue, 1.0f);
+    glScissor(left, bottom, width, height);
+    glEnable(GL_SCISSOR_TEST);
 }
 
 void Renderer::releaseContext() {

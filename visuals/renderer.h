@@ -25,8 +25,14 @@ struct Renderer {
     uint32_t backgroundTexture = 0;
     uint32_t glowTexture = 0;
     uint32_t poemSlides[5] = {};
+    // The show's viewport: its lower-left corner on the surface and its size,
+    // which is also the size of the pixel projection.
+    int32_t left = 0;
+    int32_t bottom = 0;
     int32_t width = 0;
     int32_t height = 0;
+    // The viewport leaves part of the surface uncovered: that part is black.
+    bool blackBars = false;
     FrameClock clock;
 
     // Creates the context on the window, makes it current on this thread, sets
@@ -35,6 +41,10 @@ struct Renderer {
     bool init(platform::Window* window);
     // The viewport follows at the next frame.
     void setSize(int32_t newWidth, int32_t newHeight);
+    // The show at the aspect of aspectWidth : aspectHeight, scaled to fit a
+    // surface of another shape, centred between black bars.
+    void setLetterboxedSize(int32_t surfaceWidth, int32_t surfaceHeight, int32_t aspectWidth,
+                            int32_t aspectHeight);
     void releaseContext();
 
     // One unit per pixel, origin at the lower-left corner.
@@ -55,6 +65,7 @@ struct Renderer {
     void drawFrame(float t);
 
 private:
+    void clearBars();
     void drawSchedule(float t);
     void drawStreaks();
 };

@@ -173,7 +173,8 @@ void Renderer::drawStreaks() {
 }
 
 void Renderer::drawFrame(float t) {
-    glViewport(0, 0, width, height);
+    if (blackBars) clearBars();
+    glViewport(left, bottom, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
@@ -184,6 +185,7 @@ void Renderer::drawFrame(float t) {
     glEnable(GL_BLEND);
     drawSchedule(t);
     drawStreaks();
+    if (blackBars) glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::advanceShowTime() {

@@ -7,6 +7,8 @@
 #include <cassert>
 #include <iterator>
 
+#include "platform/linux/gtk_display.h"
+
 namespace platform {
 namespace {
 
@@ -190,22 +192,12 @@ GtkWidget* makeBoxRightOfLabel(const char* text, bool checked) {
     return box;
 }
 
-void drainPendingEvents() {
-    while (gtk_events_pending()) gtk_main_iteration();
-}
-
 }  // namespace
 
 int runSettingsDialog(const char* const* modeNames, int32_t modeCount, SettingsChoices& choices) {
     assert(modeNames && modeCount > dialogInitialChoices.modeIndex);
 
-    // GTK must not switch the process to the user's locale: the show formats and
-    // parses numbers with "." everywhere.
-    static const bool displayOpened = [] {
-        gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr) != FALSE;
-    }();
-    if (!displayOpened) return dialogUnavailable;
+    if (!gtkDisplayReady()) return dialogUnavailable;
 
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, kDialogCss, -1, nullptr);
@@ -280,14 +272,14 @@ int runSettingsDialog(const char* const* modeNames, int32_t modeCount, SettingsC
     gtk_window_set_focus(window, nullptr);
     gtk_window_present(window);
 
-    gtk_main();
+    runGtkModalLoop();
 
     gtk_widget_destroy(state.window);
     gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(),
                                                  GTK_STYLE_PROVIDER(css));
     g_object_unref(css);
     // The window must really be gone before SDL opens its own on the display.
-    drainPendingEvents();
+    drainGtkEvents();
     if (state.result == dialogAccepted) choices = chosen;
     return state.result;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/linux/sdl_window.h"
+#include "platform/linux/termination.h"
 
 namespace platform {
 namespace {
@@ -14,6 +15,8 @@ std::string displayErrorText;
 Window mainWindow;
 WindowProcedure procedure = nullptr;
 bool quitPosted = false;
+bool terminationDelivered = false;
+WindowFailure lastFailure = WindowFailure::none;
 
 // An X server keeps a changed mode after the program that asked for it is gone
 // (Windows undoes a temporary change itself), so the desktop's mode is put back
@@ -59,8 +62,8 @@ WindowMessage translate(const SDL_Event& event) {
         message.key = event.key.keysym.sym == SDLK_ESCAPE ? keyEscape : int32_t(event.key.keysym.sym);
         break;
     case SDL_QUIT:
-        // SDL's own end request (Ctrl+C, the session ending) is treated as the
-        // close box, so it takes the same road through the window procedure.
+        // SDL's own end request (the session ending) is treated as the close
+        // box, so it takes the same road through the window procedure.
         message.kind = MessageKind::close;
         break;
     default:
@@ -72,6 +75,8 @@ WindowMessage translate(const SDL_Event& event) {
 }  // namespace
 
 bool openDisplay(DisplayTarget target) {
+    // Before SDL starts: from here on a signal must put the display back.
+    termination::install();
     if (target == DisplayTarget::offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     } else {
@@ -96,20 +101,39 @@ bool openDisplay(DisplayTarget target) {
 const char* displayError() { return displayErrorText.c_str(); }
 
 Window* createWindow(const WindowRequest& request) {
+    lastFailure = WindowFailure::windowRefused;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
-    const int w = request.clientWidth;
-    const int h = request.clientHeight;
+    int w = request.clientWidth;
+    int h = request.clientHeight;
 
     SDL_DisplayMode wanted{};
-    if (request.fullscreen) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    switch (request.placement) {
+    case WindowPlacement::framed:
+        flags |= SDL_WINDOW_RESIZABLE;
+        break;
+    case WindowPlacement::fullscreen: {
         // The display must offer the size itself, at 32 bits a pixel; anything
         // else is a refusal, with the display and the cursor left as they are.
         SDL_DisplayMode want{SDL_PIXELFORMAT_RGB888, w, h, 0, nullptr};
         if (!SDL_GetClosestDisplayMode(0, &want, &wanted) || wanted.w != w || wanted.h != h ||
             SDL_BYTESPERPIXEL(wanted.format) != 4) {
+            lastFailure = WindowFailure::modeRefused;
             return nullptr;
         }
+        flags |= SDL_WINDOW_FULLSCREEN;
         SDL_ShowCursor(SDL_DISABLE);
+        break;
+    }
+    case WindowPlacement::desktop: {
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return nullptr;
+        w = desktop.w;
+        h = desktop.h;
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        SDL_ShowCursor(SDL_DISABLE);
+        break;
+    }
     }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -121,17 +145,16 @@ Window* createWindow(const WindowRequest& request) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    flags |= request.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     SDL_Window* window = SDL_CreateWindow(request.title, 0, 0, w, h, flags);
     if (!window) return nullptr;
-    if (request.fullscreen && SDL_SetWindowDisplayMode(window, &wanted) != 0) {
+    if (request.placement == WindowPlacement::fullscreen && SDL_SetWindowDisplayMode(window, &wanted) != 0) {
         SDL_DestroyWindow(window);
         return nullptr;
     }
     mainWindow.sdl = window;
     mainWindow.surface.sdl = window;
     procedure = request.procedure;
+    lastFailure = WindowFailure::none;
 
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
@@ -146,7 +169,22 @@ Window* createWindow(const WindowRequest& request) {
     return &mainWindow;
 }
 
+WindowFailure windowFailure() { return lastFailure; }
+
+void getClientSize(Window* window, int32_t& width, int32_t& height) {
+    width = height = 0;
+    if (window && window->sdl) drawableSize(window->sdl, width, height);
+}
+
 bool peekMessage(WindowMessage& message) {
+    // SIGINT or SIGTERM takes the close box's road, once: the loop ends through
+    // its usual teardown, and the process then ends as the signal would.
+    if (termination::requested() && !terminationDelivered) {
+        terminationDelivered = true;
+        message = WindowMessage{};
+        message.kind = MessageKind::close;
+        return true;
+    }
     SDL_Event event;
     if (SDL_WasInit(SDL_INIT_EVENTS) && SDL_PollEvent(&event)) {
         message = translate(event);

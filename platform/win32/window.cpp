@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 WindowProcedure showProcedure = nullptr;
+WindowFailure lastFailure = WindowFailure::none;
 
 constexpr char className[] = "demo";
 
@@ -75,14 +76,20 @@ bool openDisplay(DisplayTarget target) {
 const char* displayError() { return "frame snapshots without a display are made by the Linux build"; }
 
 Window* createWindow(const WindowRequest& request) {
+    lastFailure = WindowFailure::windowRefused;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     RECT rectangle{0, 0, request.clientWidth, request.clientHeight};
     showProcedure = request.procedure;
-    if (!registerShowClass(instance, request.iconResource)) return nullptr;
+    // A second window (the desktop-covering one after a refused mode) reuses
+    // the class registered for the first.
+    static bool classRegistered = false;
+    if (!classRegistered && !registerShowClass(instance, request.iconResource)) return nullptr;
+    classRegistered = true;
 
     DWORD style = 0;
     DWORD extendedStyle = 0;
-    if (request.fullscreen) {
+    switch (request.placement) {
+    case WindowPlacement::fullscreen: {
         // A temporary change (CDS_FULLSCREEN), never stored in the system's settings.
         DEVMODEA mode{};
         mode.dmSize = sizeof mode;
@@ -90,13 +97,27 @@ Window* createWindow(const WindowRequest& request) {
         mode.dmBitsPerPel = 32;
         mode.dmPelsWidth = DWORD(request.clientWidth);
         mode.dmPelsHeight = DWORD(request.clientHeight);
-        if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return nullptr;
+        if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
+            lastFailure = WindowFailure::modeRefused;
+            return nullptr;
+        }
         ShowCursor(FALSE);
         style = WS_POPUP;
         extendedStyle = WS_EX_APPWINDOW;
-    } else {
+        break;
+    }
+    case WindowPlacement::desktop:
+        // The pop-up covers the primary monitor at the size it already has.
+        rectangle.right = GetSystemMetrics(SM_CXSCREEN);
+        rectangle.bottom = GetSystemMetrics(SM_CYSCREEN);
+        ShowCursor(FALSE);
+        style = WS_POPUP;
+        extendedStyle = WS_EX_APPWINDOW;
+        break;
+    case WindowPlacement::framed:
         style = WS_OVERLAPPEDWINDOW;
         extendedStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+        break;
     }
     // The framed window grows by its frame and caption, so the client area is
     // exactly the requested size; the pop-up's rectangle stays as it is.
@@ -107,10 +128,20 @@ Window* createWindow(const WindowRequest& request) {
                                   rectangle.right - rectangle.left, rectangle.bottom - rectangle.top,
                                   nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return nullptr;
+    lastFailure = WindowFailure::none;
     SetForegroundWindow(window);
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
     return reinterpret_cast<Window*>(window);
+}
+
+WindowFailure windowFailure() { return lastFailure; }
+
+void getClientSize(Window* window, int32_t& width, int32_t& height) {
+    RECT client{};
+    if (window == nullptr || !GetClientRect(reinterpret_cast<HWND>(window), &client)) client = RECT{};
+    width = client.right - client.left;
+    height = client.bottom - client.top;
 }
 
 bool peekMessage(WindowMessage& message) {

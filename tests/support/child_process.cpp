@@ -73,7 +73,12 @@ bool ChildProcess::running() {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == 0) return true;
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    if (WIFSIGNALED(status)) signalNumber = WTERMSIG(status);
     return false;
+}
+
+void ChildProcess::sendSignal(int signal) {
+    if (running()) kill(pid, signal);
 }
 
 int ChildProcess::waitForExit(double timeoutSeconds) {

@@ -25,6 +25,9 @@ public:
     // The exit code once it ends within the time; -1 when it was killed at the
     // deadline, -2 when it died of a signal.
     int waitForExit(double timeoutSeconds);
+    // The signal it died of, once it has; 0 otherwise.
+    int endingSignal() const { return signalNumber; }
+    void sendSignal(int signal);
     bool running();
     // Everything it wrote to standard error so far (complete after it ended).
     const std::string& standardError();
@@ -34,6 +37,7 @@ private:
     pid_t pid = -1;
     int errorPipe = -1;
     int exitCode = -3;
+    int signalNumber = 0;
     std::string errorText;
 };
 

@@ -20,9 +20,11 @@ bool XServer::start(const std::string& screen) {
         dup2(quiet, 2);
         const std::string fd = std::to_string(fds[1]);
         // Without -noreset the server resets each time its last client leaves,
-        // and a program that connects in that moment finds no display.
+        // and a program that connects in that moment finds no display. Only the
+        // server's built-in core fonts, whatever this machine has installed: a
+        // fresh machine has no others, and nothing of ours may need them.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+               "tcp", "-noreset", "-fp", "built-ins", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
