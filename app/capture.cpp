@@ -70,10 +70,7 @@ public:
     std::vector<int16_t> pcm;  // interleaved left, right, from show time 0
 
     bool start() {
-        music::setFileCallbacks(music::memoryFileOpen, music::memoryFileClose,
-                                music::memoryFileRead, music::memoryFileSeek,
-                                music::memoryFileTell);
-        song.reset(music::loadSong("0", nullptr));
+        song.reset(music::loadSong(music::embeddedModuleCallbacks, "0"));
         if (!song) return false;
         player = std::make_unique<music::Player>(*song);
         return true;

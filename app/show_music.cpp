@@ -26,9 +26,7 @@ ShowMusic* showMusic = nullptr;
 }  // namespace
 
 bool startMusic() {
-    music::setFileCallbacks(music::memoryFileOpen, music::memoryFileClose, music::memoryFileRead,
-                            music::memoryFileSeek, music::memoryFileTell);
-    const music::Song* song = music::loadSong("0", nullptr);
+    const music::Song* song = music::loadSong(music::embeddedModuleCallbacks, "0");
     if (song == nullptr) return false;
     showMusic = new ShowMusic(*song);
     visuals::musicStopper = stopMusic;

@@ -88,9 +88,11 @@ int main(int argc, char** argv) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 
-    music::Song* song = moduleio::loadSongFromBytes(bytes);
+    music::LoadError error;
+
+    music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
     if (!song) {
-        std::fprintf(stderr, "amiga_pitch: %s\n", music::lastLoadError());
+        std::fprintf(stderr, "amiga_pitch: %s\n", error.message);
         return 1;
     }
     // Tick by tick, so each segment's frames are whole ticks.

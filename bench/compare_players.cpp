@@ -58,9 +58,10 @@ Seconds oursSeconds(const std::vector<uint8_t>& bytes, uint32_t frames, int repe
     Seconds best;
     std::vector<int16_t> pcm;
     for (int r = 0; r < repetitions; ++r) {
-        music::Song* song = moduleio::loadSongFromBytes(bytes);
+        music::LoadError error;
+        music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
         if (song == nullptr) {
-            std::fprintf(stderr, "ours: %s\n", music::lastLoadError());
+            std::fprintf(stderr, "ours: %s\n", error.message);
             return {};
         }
         const Stopwatch watch;

@@ -54,9 +54,10 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 
 bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_t frames,
              uint32_t windowFrames) {
-    music::Song* song = moduleio::loadSongFromBytes(bytes);
+    music::LoadError loadError;
+    music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &loadError);
     if (song == nullptr) {
-        std::fprintf(stderr, "%s: ours: %s\n", name.c_str(), music::lastLoadError());
+        std::fprintf(stderr, "%s: ours: %s\n", name.c_str(), loadError.message);
         return false;
     }
     std::vector<int16_t> ours(size_t(frames) * 2), theirs;

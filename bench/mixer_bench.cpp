@@ -85,9 +85,10 @@ void RenderSong(benchmark::State& state) {
     static const std::vector<benchmodules::NamedModule> modules = benchmodules::benchmarkModules();
     const benchmodules::NamedModule& module = modules[size_t(state.range(0))];
     state.SetLabel(module.name);
-    music::Song* song = moduleio::loadSongFromBytes(module.bytes);
+    music::LoadError error;
+    music::Song* song = moduleio::loadSongFromBytes(module.bytes, nullptr, &error);
     if (song == nullptr) {
-        state.SkipWithError(music::lastLoadError());
+        state.SkipWithError(error.message);
         return;
     }
     const uint32_t frames = uint32_t(30 * rate);

@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "music/module_source.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -66,7 +65,6 @@ void AudioOutput::feed() {
 
 bool AudioOutput::startPlayback(Player& player) {
     stopPlayback();
-    if (!fileCallbacksInstalled()) return false;
 
     ring_ = ringSizes(player.sizes.mixRate, bufferMilliseconds_);
     // A setting too small to give a ring would leave the feeder nothing to fill.

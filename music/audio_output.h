@@ -39,10 +39,9 @@ public:
 
     // Stops whatever plays, puts the player back at the song's start, renders
     // the first ring's worth on the calling thread, starts the device looping
-    // the ring and starts the feeder thread. False when the file callbacks are
-    // not installed (before anything changes), when the device cannot be opened
-    // (after the player was prepared) or when a buffer or the thread cannot be
-    // had. The player must stay alive until the next stop.
+    // the ring and starts the feeder thread. False when the device cannot be
+    // opened (after the player was prepared) or when a buffer or the thread
+    // cannot be had. The player must stay alive until the next stop.
     bool startPlayback(Player& player);
 
     // Stops the feeder and the device and frees the buffers; safe when nothing

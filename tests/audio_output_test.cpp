@@ -82,21 +82,12 @@ void countingTick(music::Player& player) {
     player.orderPosition = tick / (6 * 64);
 }
 
-void* openNothing(const char*) { return nullptr; }
-int32_t closeNothing(void*) { return 0; }
-int32_t readNothing(void*, int32_t, void*) { return 0; }
-void* seekNothing(void* handle, int32_t, uint8_t) { return handle; }
-int32_t tellNothing(void*) { return 0; }
-
 // Ticks at frames 0, 711, 1422, ... before the end of `frames`.
 int32_t ticksWithin(int32_t frames) { return (frames - 1) / 711 + 1; }
 
 class AudioOutput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        music::setFileCallbacks(openNothing, closeNothing, readNothing, seekNothing, tellNothing);
-        ticks = 0;
-    }
+    void SetUp() override { ticks = 0; }
 
     static Song countingSong() {
         Song song;
@@ -225,16 +216,9 @@ TEST_F(AudioOutput, StartAndStopInAnyOrder) {
     EXPECT_EQ(output.playingTimeMs(), 0) << "after stop";
 }
 
-TEST_F(AudioOutput, RefusedStartsChangeOnlyWhatTheyMust) {
-    // Callbacks missing: refused right after the initial stop, voices untouched.
-    music::setFileCallbacks(openNothing, nullptr, readNothing, seekNothing, tellNothing);
-    player.voices[3].sample = &music::emptySample;
-    EXPECT_FALSE(output.startPlayback(player));
-    EXPECT_EQ(player.voices[3].sample, &music::emptySample);
-    EXPECT_FALSE(device.isOpen());
-
+TEST_F(AudioOutput, ARefusedDeviceLeavesThePlayerPreparedAndSilent) {
     // No device: voices and song prepared, no thread, silence.
-    music::setFileCallbacks(openNothing, closeNothing, readNothing, seekNothing, tellNothing);
+    player.voices[3].sample = &music::emptySample;
     device.refuseOpen(true);
     EXPECT_FALSE(output.startPlayback(player));
     EXPECT_EQ(player.voices[3].sample, nullptr);
@@ -264,10 +248,10 @@ TEST_F(AudioOutput, NothingIsAllocatedWhilePlaying) {
 // The ring as the device plays it, captured a little less than a turn at every
 // look of the feeder, against the same tune pulled in uneven pieces.
 TEST(AudioOutputAgainstPull, AMinuteOfTheTuneIsTheSameBothWays) {
-    music::setFileCallbacks(music::memoryFileOpen, music::memoryFileClose, music::memoryFileRead,
-                            music::memoryFileSeek, music::memoryFileTell);
-    std::unique_ptr<Song, bool (*)(Song*)> tune(music::loadSong("0"), music::freeSong);
-    ASSERT_NE(tune, nullptr) << music::lastLoadError();
+    music::LoadError error;
+    std::unique_ptr<Song, bool (*)(Song*)> tune(
+        music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error), music::freeSong);
+    ASSERT_NE(tune, nullptr) << error.message;
     constexpr uint32_t frames = 60 * 44100;
 
     struct Captured {

@@ -93,11 +93,10 @@ int main() {
 
     // The embedded module: ten seconds through the sequencer, the replayer, the
     // voice update and the mixer.
-    setFileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, memoryFileSeek,
-                     memoryFileTell);
-    Song* song = loadSong("0");
+    LoadError error;
+    Song* song = loadSong(embeddedModuleCallbacks, "0", nullptr, &error);
     if (song == nullptr) {
-        std::fprintf(stderr, "embedded module: %s\n", lastLoadError());
+        std::fprintf(stderr, "embedded module: %s\n", error.message);
         return 1;
     }
     {

@@ -16,10 +16,9 @@ namespace {
 using namespace replayer_test;
 
 SongPtr embeddedTune() {
-    music::setFileCallbacks(music::memoryFileOpen, music::memoryFileClose, music::memoryFileRead,
-                            music::memoryFileSeek, music::memoryFileTell);
-    SongPtr song(music::loadSong("0"));
-    EXPECT_NE(song, nullptr) << music::lastLoadError();
+    music::LoadError error;
+    SongPtr song(music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error));
+    EXPECT_NE(song, nullptr) << error.message;
     return song;
 }
 

@@ -78,8 +78,9 @@ std::vector<uint8_t> writeModule(const TestModule& m) {
 
 SongPtr buildSong(const TestModule& module) {
     const std::vector<uint8_t> bytes = writeModule(module);
-    SongPtr song(moduleio::loadSongFromBytes(bytes));
-    EXPECT_NE(song, nullptr) << lastLoadError();
+    LoadError error;
+    SongPtr song(moduleio::loadSongFromBytes(bytes, nullptr, &error));
+    EXPECT_NE(song, nullptr) << error.message;
     return song;
 }
 

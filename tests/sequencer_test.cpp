@@ -33,8 +33,9 @@ SongPtr songOf(std::vector<uint16_t> rowCounts, std::vector<uint8_t> orders, uin
         p.rowCount = rows;
         m.patterns.push_back(p);
     }
-    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m)));
-    EXPECT_TRUE(song) << lastLoadError();
+    LoadError error;
+    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m), nullptr, &error));
+    EXPECT_TRUE(song) << error.message;
     return song;
 }
 
@@ -153,8 +154,9 @@ TEST(Sequencer, LookupSampleFollowsTheInstrumentAndItsSampleMap) {
     ins.sampleMap[11] = 5;   // no such sample in the instrument
     ins.sampleMap[12] = 16;  // past the 16 slots
     m.instruments = {ins};
-    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m)));
-    ASSERT_TRUE(song) << lastLoadError();
+    LoadError error;
+    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m), nullptr, &error));
+    ASSERT_TRUE(song) << error.message;
     const Instrument* first = &song->instruments[0];
 
     struct Case {

@@ -21,13 +21,12 @@ using namespace music;
 class EmbeddedTune : public ::testing::Test {
 protected:
     void SetUp() override {
-        setFileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, memoryFileSeek, memoryFileTell);
-        song_ = loadSong("105");
-        ASSERT_NE(song_, nullptr) << lastLoadError();
+        LoadError error;
+        song_ = loadSong(embeddedModuleCallbacks, "105", nullptr, &error);
+        ASSERT_NE(song_, nullptr) << error.message;
     }
     void TearDown() override {
         freeSong(song_);
-        setFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     Song* song_ = nullptr;
 };

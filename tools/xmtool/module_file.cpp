@@ -43,7 +43,11 @@ std::string fileProblem(const char* path) {
 const char* moduleName(const char* path) { return path != nullptr ? path : "embedded module"; }
 
 SongPtr loadModuleForCommand(const char* path) {
-    if (path != nullptr) {
+    music::LoadError error;
+    SongPtr song;
+    if (path == nullptr) {
+        song.reset(music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error));
+    } else {
         const std::string problem = fileProblem(path);
         if (!problem.empty()) {
             std::fprintf(stderr, "xmtool: %s: %s\n", path, problem.c_str());
@@ -51,28 +55,19 @@ SongPtr loadModuleForCommand(const char* path) {
         }
         // Read whole, the file is parsed from memory: the loader's many small
         // reads then cost no library call each.
-        std::FILE* file = std::fopen(path, "rb");
-        if (file != nullptr) {
-            std::vector<uint8_t> bytes;
+        std::vector<uint8_t> bytes;
+        bool readWhole = false;
+        if (std::FILE* file = std::fopen(path, "rb")) {
             uint8_t chunk[1 << 16];
             for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
                 bytes.insert(bytes.end(), chunk, chunk + got);
-            const bool readWhole = std::ferror(file) == 0;
+            readWhole = std::ferror(file) == 0;
             std::fclose(file);
-            if (readWhole) {
-                SongPtr song(moduleio::loadSongFromBytes(bytes));
-                if (!song) std::fprintf(stderr, "xmtool: %s: %s\n", path, music::lastLoadError());
-                return song;
-            }
         }
-        moduleio::installDiskFileCallbacks();
-    } else {
-        music::setFileCallbacks(music::memoryFileOpen, music::memoryFileClose,
-                                music::memoryFileRead, music::memoryFileSeek,
-                                music::memoryFileTell);
+        song.reset(readWhole ? moduleio::loadSongFromBytes(bytes, nullptr, &error)
+                             : music::loadSong(moduleio::diskFileCallbacks(), path, nullptr, &error));
     }
-    SongPtr song(music::loadSong(path != nullptr ? path : "0"));
-    if (!song) std::fprintf(stderr, "xmtool: %s: %s\n", moduleName(path), music::lastLoadError());
+    if (!song) std::fprintf(stderr, "xmtool: %s: %s\n", moduleName(path), error.message);
     return song;
 }
 
