@@ -314,4 +314,17 @@ TEST(XmtoolPlay, StopsOnQAndOnInterrupt) {
     EXPECT_EQ(run.err, "xmtool: no audio device to play on\n");
 }
 
+// On a terminal (script(1) gives it one) a status line, redrawn in place.
+TEST(XmtoolPlay, ShowsWhereItIsOnATerminal) {
+    const std::string module = scratchPath("play-terminal.xm");
+    writeFile(module, xmwriter::writeXm(describedModule()));
+    const std::string out = scratchPath("play-terminal.out");
+    const std::string command = "(sleep 1; printf q) | SDL_AUDIODRIVER=dummy script -qec '" +
+                                std::string(MORROWFADE_XMTOOL) + " play " + module + "' /dev/null >" + out;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = slurp(out);
+    EXPECT_NE(shown.find("\rorder   0  row "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" / 0:10.3"), std::string::npos) << shown;
+}
+
 }  // namespace
