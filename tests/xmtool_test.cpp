@@ -99,6 +99,24 @@ TEST(Xmtool, InfoDescribesAModule) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
+// 256 orders of a 256-row pattern at speed 31 and 32 BPM: some 44 hours before
+// a row comes back.
+TEST(Xmtool, InfoSaysWhenASongDoesNotComeBackWithinFourHours) {
+    xmwriter::XmModule m;
+    m.channelCount = 1;
+    m.defaultSpeed = 31;
+    m.defaultBpm = 32;
+    m.orders.assign(256, 0);
+    m.patterns.resize(1);
+    m.patterns[0].rowCount = 256;
+    const std::string path = scratchPath("endless.xm");
+    writeFile(path, xmwriter::writeXm(m));
+    const ToolRun run = xmtool("info " + path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("length: more than 4:00:00.0 (no row comes back)\n"), std::string::npos)
+        << run.out;
+}
+
 TEST(Xmtool, InfoRefusesATruncatedModuleWithTheReason) {
     xmwriter::XmLayout layout;
     std::vector<uint8_t> bytes = xmwriter::writeXm(describedModule(), &layout);
