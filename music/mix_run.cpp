@@ -63,10 +63,16 @@ inline int32_t framePair(const int16_t* data, uint64_t position) {
 // order the plain loop adds them; only the products and sums share registers.
 // `gains` comes back as the gains of the frame after the last one mixed.
 template <bool ramped>
-__attribute__((target("avx2"))) uint64_t mixFourAtATime(float*& out, int32_t& n,
+__attribute__((target("avx2"))) uint64_t mixFourAtATime(float*& outAt, int32_t& framesLeft,
                                                        const int16_t* data, uint64_t position,
-                                                       uint64_t step, Double2& gains,
+                                                       uint64_t step, Double2& gainsAt,
                                                        Double2 growth) {
+    // In locals: the vector stores may alias anything, so the compiler would
+    // otherwise keep the pointer, the count and the gains in memory and reload
+    // them on every pass.
+    float* out = outAt;
+    int32_t n = framesLeft;
+    Double2 gains = gainsAt;
     const __m256d fixed = _mm256_broadcast_pd(&gains);
     __m128i fractions = _mm_set_epi32(int32_t(position + 3 * step), int32_t(position + 2 * step),
                                       int32_t(position + step), int32_t(position));
@@ -106,6 +112,9 @@ __attribute__((target("avx2"))) uint64_t mixFourAtATime(float*& out, int32_t& n,
         position += 4 * step;
         out += 8;
     }
+    outAt = out;
+    framesLeft = n;
+    gainsAt = gains;
     return position;
 }
 
