@@ -58,9 +58,6 @@ public:
     int32_t playingRow() const;
     int32_t playingTimeMs() const;
 
-    // The ring of the last start.
-    RingSizes ring() const { return ring_; }
-
 private:
     struct PositionRecord;
 
