@@ -147,6 +147,11 @@ int runRender(int argc, char** argv) {
     if (const int status = parseOptions(argc, argv, options)) return status;
 
     const bool toStandardOutput = std::strcmp(options.output, "-") == 0;
+    // Megabytes of samples would flood the terminal and scramble its state.
+    if (toStandardOutput && isatty(STDOUT_FILENO) == 1) {
+        std::fprintf(stderr, "xmtool render: standard output is a terminal; pipe it on or name a file\n");
+        return 2;
+    }
     // Refuse an unwritable output before spending the time to render.
     std::FILE* out = toStandardOutput ? stdout : std::fopen(options.output, "wb");
     if (out == nullptr) {
