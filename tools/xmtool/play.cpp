@@ -86,6 +86,14 @@ int runPlay(int argc, char** argv) {
         }
         input = argv[k];
     }
+    // From the start, so that an interrupt that comes while the module loads
+    // still ends the program the clean way.
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
     const SongPtr song = loadModuleForCommand(input);
     if (!song) return 1;
 
@@ -100,12 +108,6 @@ int runPlay(int argc, char** argv) {
         std::fprintf(stderr, "xmtool: no audio device to play on\n");
         return 1;
     }
-    interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-
     const bool status = isatty(STDOUT_FILENO) == 1;
     KeyboardMode keyboard;
     bool inputOpen = true;
