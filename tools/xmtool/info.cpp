@@ -103,7 +103,9 @@ void printSong(const music::Song& song) {
 int runInfo(int argc, char** argv) {
     if (argc == 1 && !std::strcmp(argv[0], "--help")) {
         std::printf("usage: xmtool info FILE [--trace ROWS]\n"
-                    "Loads FILE with the player's loader and prints what it made of it.\n"
+                    "Loads FILE with the player's loader and prints what it made of it, and the\n"
+                    "song's length: to the end of the order list or the first jump back to a\n"
+                    "row already played, and the loop that follows.\n"
                     "--trace ROWS then plays the first ROWS rows through the replayer, without\n"
                     "mixing, and prints per tick the order, row and tick and, for every channel\n"
                     "that changed, its period, volume, panning, envelope values (volume/panning),\n"

@@ -16,8 +16,9 @@ struct Command {
 
 const Command commands[] = {
     {"info", "info FILE [--trace ROWS]",
-     "load FILE with the player's loader and print what it made of it: channels,\n"
-     "      order list, patterns, instruments, envelopes, samples, speed and tempo;\n"
+     "load FILE with the player's loader and print what it made of it: title,\n"
+     "      tracker, length, channels, order list, patterns, instruments and samples\n"
+     "      with their names, envelopes, speed and tempo;\n"
      "      --trace ROWS: then play ROWS rows through the replayer and print, per tick,\n"
      "      each changed channel's period, volume, panning, envelopes and flags",
      runInfo},
@@ -39,7 +40,7 @@ void printHelp(std::FILE* out) {
     std::fprintf(out,
                  "\nA module the loader refuses, or a file that cannot be read, is reported on\n"
                  "standard error with the reason, and xmtool exits with status 1.\n"
-                 "Wrong usage exits with status 2.\n");
+                 "Wrong usage exits with status 2. xmtool --version prints the version.\n");
 }
 
 }  // namespace
