@@ -233,6 +233,8 @@ int main(int argc, char** argv) {
                 "best of %d runs, in times real time\n%-12s %8s %12s %8s %12s %12s %15s\n",
                 repetitions, "module", "song", "xmtool", "xmp", "openmpt123", "ours/xmp",
                 "ours/openmpt123");
+    // What the player is held to: 1.5 times xmp's speed and 2.5 times openmpt123's.
+    bool fastEnough = true;
     for (const benchmodules::NamedModule& module : benchmodules::benchmarkModules()) {
         const ProgramRow row = comparePrograms(module, directory, repetitions);
         double speed[3];
@@ -240,11 +242,14 @@ int main(int argc, char** argv) {
         std::printf("%-12s %7.1fs %11.0fx %7.0fx %11.0fx %12.2f %15.2f\n", row.name.c_str(),
                     row.audio[0], speed[0], speed[1], speed[2], speed[0] / speed[1],
                     speed[0] / speed[2]);
+        fastEnough = fastEnough && speed[0] >= 1.5 * speed[1] && speed[0] >= 2.5 * speed[2];
         if (std::abs(row.audio[1] - row.audio[0]) > 0.5 || std::abs(row.audio[2] - row.audio[0]) > 0.5) {
             std::printf("%-12s (songs of different lengths: xmp %.1f s, openmpt123 %.1f s)\n", "",
                         row.audio[1], row.audio[2]);
         }
     }
     rmdir(directory);
+    std::printf("\nwhole programs: ours is %s 1.5x xmp and 2.5x openmpt123 on every module\n",
+                fastEnough ? "at least" : "NOT at least");
     return 0;
 }
