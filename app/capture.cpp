@@ -76,12 +76,13 @@ public:
         return true;
     }
 
-    // Everything up to `targetFrame` (at the mix rate) has been heard.
-    void playTo(int64_t targetFrame) {
+    // Everything up to `targetFrame` (at the mix rate) has been heard; once
+    // the show has stopped the music, as silence.
+    void playTo(int64_t targetFrame, bool musicStopped) {
         const size_t from = pcm.size();
         if (int64_t(from / 2) >= targetFrame) return;
         pcm.resize(size_t(targetFrame) * 2, 0);
-        if (!visuals::musicStopped) {
+        if (!musicStopped) {
             player->render(pcm.data() + from, int32_t(targetFrame - int64_t(from / 2)));
         }
     }
@@ -228,21 +229,21 @@ int fail(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-void useFrameSteps(visuals::Renderer& renderer, int32_t framesPerSecond) {
-    renderer.clock.useCounter(steppedCounter, countsPerFrame * framesPerSecond);
+void useFrameSteps(visuals::Show& show, int32_t framesPerSecond) {
+    show.renderer.clock.useCounter(steppedCounter, countsPerFrame * framesPerSecond);
     frameCount = 0;
-    renderer.clock.restart();
-    visuals::showTime = 0.0f;
+    show.renderer.clock.restart();
+    show.showTime = 0.0f;
 }
 
 void stepToFrame(int64_t frame) { frameCount = frame; }
 
-void skipToFrame(visuals::Renderer& renderer, int64_t frame) {
+void skipToFrame(visuals::Show& show, int64_t frame) {
     for (int64_t k = 0; k <= frame; ++k) {
         stepToFrame(k);
-        renderer.advanceShowTime();
+        show.advanceShowTime();
         if (k < frame) {
-            for (int r = 0; r < visuals::randomsPerFrame; ++r) visuals::nextRandom();
+            for (int r = 0; r < visuals::randomsPerFrame; ++r) show.random.nextRandom();
         }
     }
 }
@@ -312,13 +313,15 @@ int runCapture(const CommandLine& options) {
     // The sound alone needs no picture: frames without a GL context draw
     // nothing but still carry the show time, so the schedule stops the music
     // in the same frame as in the video.
-    visuals::Renderer silentRenderer;
+    visuals::Show silentShow;
+    visuals::Show* captured = &silentShow;
     if (kind == OutputKind::wav) {
         settings.applyTo(startupSettings);
-        renderer = &silentRenderer;
-        renderer->setSize(width, height);
+        silentShow.renderer.setSize(width, height);
     } else if (!startOffscreenShow(settings)) {
         return 1;
+    } else {
+        captured = show;
     }
     platform::FrameReadback* readback = nullptr;
     // Two copies under way: the frame drawn last is read while the one before
@@ -370,8 +373,7 @@ int runCapture(const CommandLine& options) {
 
     bool interrupted = false;
     bool pngFailed = false;
-    if (kind != OutputKind::wav) useFrameSteps(*renderer, framesPerSecond);
-    else useFrameSteps(silentRenderer, framesPerSecond);
+    useFrameSteps(*captured, framesPerSecond);
     for (int64_t n = 0; n < frames && !encoderGone && !interrupted && !pngFailed; ++n) {
         // Ctrl+C and the like reach the offscreen window as its close request.
         platform::WindowMessage message;
@@ -380,12 +382,12 @@ int runCapture(const CommandLine& options) {
         }
         Clock::time_point t = Clock::now();
         // The device has played up to this frame's moment when the frame shows.
-        if (sound) soundTrack.playTo(audioFramesAt(n));
+        if (sound) soundTrack.playTo(audioFramesAt(n), captured->musicStopped);
         timings.music += secondsSince(t);
 
         t = Clock::now();
         stepToFrame(n);
-        renderer->renderFrame();
+        captured->renderFrame();
         timings.drawing += secondsSince(t);
 
         if (isVideo(kind)) {
@@ -409,13 +411,14 @@ int runCapture(const CommandLine& options) {
     }
     progress.end();
 
-    if (!interrupted && !pngFailed && sound) soundTrack.playTo(audioFramesAt(frames));
+    if (!interrupted && !pngFailed && sound) {
+        soundTrack.playTo(audioFramesAt(frames), captured->musicStopped);
+    }
     while (readback != nullptr && platform::framesQueued(readback) > 0 && !encoderGone && !interrupted) {
         handOldestFrame();
     }
     platform::destroyFrameReadback(readback);
     if (kind != OutputKind::wav) endOffscreenShow();
-    renderer = nullptr;
 
     const Clock::time_point finishing = Clock::now();
     int encoderStatus = 0;

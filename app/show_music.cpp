@@ -6,7 +6,6 @@
 #include "music/player.h"
 #include "music/xm_loader.h"
 #include "platform/audio_device.h"
-#include "visuals/timeline.h"
 
 namespace app {
 
@@ -25,11 +24,11 @@ ShowMusic* showMusic = nullptr;
 
 }  // namespace
 
-bool startMusic() {
+bool startMusic(visuals::Show& show) {
     const music::Song* song = music::loadSong(music::embeddedModuleCallbacks, "0");
     if (song == nullptr) return false;
     showMusic = new ShowMusic(*song);
-    visuals::musicStopper = stopMusic;
+    show.musicStopper = stopMusic;
     return showMusic->output.startPlayback(showMusic->player);
 }
 
