@@ -50,11 +50,14 @@ cmake --build build-mingw
 
 step "Windows builds, tested under Wine"
 MORROWFADE_WINDOWS_CMAKE_ARGS=-DMORROWFADE_WERROR=ON scripts/build-windows.sh all
-scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs" "${retry[@]}" -E WaveOutPlays
+scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs" "${retry[@]}" \
+  -E 'WaveOutPlays|FullscreenInARefusedMode'
 # The sound capture gets a session of its own: after a program has played
 # into ALSA's file plugin, the next program of the same Wine session can stall
-# at start for minutes.
+# at start for minutes. So does the refused mode: once a virtual desktop has
+# switched modes, Wine grants the same mode on the bare display too.
 scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure "${retry[@]}" -R WaveOutPlays
+scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure "${retry[@]}" -R 'ShowUnderWine.FullscreenInARefusedMode'
 # The 32-bit executable on Wine's 32-bit half: the show windowed, ended by
 # Escape, with its wave-out sound equal to the offline render; and fullscreen.
 scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retry[@]}" -R 'ShowUnderWine.FullscreenInARefusedMode'

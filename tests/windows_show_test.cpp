@@ -75,6 +75,24 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Wine's loader for the executable's processor. Once Wine's 32-bit half is
+// installed, /usr/bin/wine starts every program through the 32-bit loader, and
+// a 64-bit program that comes in that way is not placed on the virtual desktop
+// its AppDefaults entry names.
+std::string wineLoaderFor(const fs::path& executable) {
+    std::ifstream file(executable, std::ios::binary);
+    uint32_t peOffset = 0;
+    uint16_t machine = 0;
+    file.seekg(0x3c);
+    file.read(reinterpret_cast<char*>(&peOffset), sizeof peOffset);
+    file.seekg(std::streamoff(peOffset) + 4);
+    file.read(reinterpret_cast<char*>(&machine), sizeof machine);
+    constexpr uint16_t machineX64 = 0x8664;
+    const char* const loader64 = "/usr/lib/wine/wine64";
+    if (file && machine == machineX64 && access(loader64, X_OK) == 0) return loader64;
+    return "/usr/bin/wine";
+}
+
 Geometry windowGeometry(const std::string& window) {
     Geometry geometry;
     const std::string shell = capture("xdotool getwindowgeometry --shell " + window);
@@ -158,7 +176,7 @@ protected:
     std::unique_ptr<testsupport::ChildProcess> runUnderWine(std::vector<std::string> arguments,
                                                             std::vector<std::string> environment = {}) {
         testsupport::ChildOptions options;
-        options.args = {"/usr/bin/wine"};
+        options.args = {wineLoaderFor(executable_)};
         options.args.insert(options.args.end(), arguments.begin(), arguments.end());
         options.environment = std::move(environment);
         options.workingDirectory = directory_.string();
@@ -242,11 +260,14 @@ TEST_F(ShowUnderWine, EnterStartsTheShowFullscreenAndEscapeEndsIt) {
                  desktopName + " /f >/dev/null 2>&1").c_str());
     std::system(("wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v " + desktopName +
                  " /d 1024x768 /f >/dev/null 2>&1").c_str());
-    struct DesktopKeyRemover {
-        ~DesktopKeyRemover() {
+    // The desktop goes with the test: left open, it would be the screen of the
+    // session's next program.
+    struct DesktopRemover {
+        ~DesktopRemover() {
             std::system("wine reg delete 'HKCU\\Software\\Wine\\AppDefaults\\morrowfade.exe' /f >/dev/null 2>&1");
+            std::system("pkill -f 'desktop=morrowfade-show' >/dev/null 2>&1");
         }
-    } removeDesktopKey;
+    } removeDesktop;
     // The desktop is opened first, away from the test's pipes: a desktop that
     // the show opened would inherit its standard error and hold it open.
     std::system(("wine explorer /desktop=" + desktopName + ",1024x768 </dev/null >/dev/null 2>&1 &").c_str());
