@@ -1,6 +1,6 @@
 // The capture: every frame through the live show's renderFrame, the music
-// through the live start of playback on the offline device, and ffmpeg (or
-// PNG and WAV files) receiving them.
+// pulled from a Player of the show's module, and ffmpeg (or PNG and WAV
+// files) receiving them.
 #include "app/capture.h"
 
 #include <algorithm>
@@ -9,18 +9,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/startup_settings.h"
-#include "music/audio_output.h"
+#include "music/module_source.h"
+#include "music/player.h"
 #include "music/wav_file.h"
+#include "music/xm_loader.h"
 #include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/frame_readback.h"
-#include "platform/offline/offline_audio_device.h"
 #include "platform/png_file.h"
 #include "platform/terminal.h"
 #include "platform/window.h"
@@ -59,64 +61,38 @@ OutputKind outputKindOf(const std::string& path) {
 
 bool isVideo(OutputKind kind) { return kind == OutputKind::mp4 || kind == OutputKind::webm; }
 
-// The show's music as the device plays it, frame by frame of the picture. The
-// capture moves the offline device's cursor to each frame's moment and takes
-// what it passed from the ring; the feeder refills behind the cursor as it
-// does live. When the schedule stops the music the device is reset, and from
-// then on the sound is silence, as it is for the viewer.
+// The show's music as the viewer hears it, frame by frame of the picture: the
+// show's module through a Player of its own, pulled up to each frame's moment.
+// From the moment the schedule stops the music, the sound is silence, as it is
+// for the viewer.
 class SoundTrack {
 public:
     std::vector<int16_t> pcm;  // interleaved left, right, from show time 0
 
     bool start() {
-        music::setAudioDevice(&device);
-        if (!music::startMusic()) return false;
-        // The prefill has written the ring's first turn.
-        freshUntil = music::ringFrames;
+        song.reset(music::loadSong(music::embeddedModuleCallbacks, "0"));
+        if (!song) return false;
+        player = std::make_unique<music::Player>(*song);
         return true;
     }
 
-    // Everything up to `targetFrame` (at the mix rate) has been heard.
-    void playTo(int64_t targetFrame) {
-        while (done < targetFrame) {
-            if (!device.isPlaying()) {
-                pcm.resize(size_t(targetFrame) * 2, 0);
-                done = targetFrame;
-                break;
-            }
-            if (done == freshUntil) waitForFeeder();
-            const int64_t ring = music::ringFrames;
-            const int64_t offset = done % ring;
-            const int64_t run = std::min({targetFrame, freshUntil, done + ring - offset}) - done;
-            const auto* from = reinterpret_cast<const int16_t*>(device.loop()) + offset * 2;
-            pcm.insert(pcm.end(), from, from + run * 2);
-            done += run;
+    // Everything up to `targetFrame` (at the mix rate) has been heard; once
+    // the show has stopped the music, as silence.
+    void playTo(int64_t targetFrame, bool musicStopped) {
+        const size_t from = pcm.size();
+        if (int64_t(from / 2) >= targetFrame) return;
+        pcm.resize(size_t(targetFrame) * 2, 0);
+        if (!musicStopped) {
+            player->render(pcm.data() + from, int32_t(targetFrame - int64_t(from / 2)));
         }
-        if (device.isPlaying()) device.setPlayPositionBytes(uint32_t(done * 4));
-    }
-
-    void stop() {
-        music::stopPlayback(music::currentSong);
-        music::setAudioDevice(nullptr);
     }
 
 private:
-    // The cursor stands at `done`; once the feeder has made a whole pass after
-    // seeing it, every block from the cursor's on holds this turn's music, one
-    // ring's length ahead.
-    void waitForFeeder() {
-        device.setPlayPositionBytes(uint32_t(done * 4));
-        // The first query counted after this look may have read the cursor
-        // before it moved; the second read it after; the third proves the
-        // second's pass has filled its blocks.
-        const uint32_t seen = device.positionQueries();
-        while (device.positionQueries() < seen + 3) platform::sleepMilliseconds(1);
-        freshUntil = done - done % music::blockFrames + music::ringFrames;
-    }
-
-    platform::OfflineAudioDevice device;
-    int64_t done = 0;
-    int64_t freshUntil = 0;
+    struct SongDeleter {
+        void operator()(music::Song* s) const { music::freeSong(s); }
+    };
+    std::unique_ptr<music::Song, SongDeleter> song;
+    std::unique_ptr<music::Player> player;
 };
 
 // ffmpeg reading raw frames on its standard input and raw PCM on descriptor 3,
@@ -136,7 +112,7 @@ std::vector<std::string> encoderArguments(OutputKind kind, const std::string& pa
                                   "-framerate", std::to_string(framesPerSecond),
                                   "-thread_queue_size", "64", "-i", "pipe:0"};
     if (sound) {
-        a.insert(a.end(), {"-f", "s16le", "-ar", std::to_string(music::mixRate), "-ac", "2",
+        a.insert(a.end(), {"-f", "s16le", "-ar", std::to_string(music::defaultMixRate), "-ac", "2",
                            "-thread_queue_size", "256", "-i", "pipe:3"});
     }
     // Turning the picture upright is a change of row order, no copy.
@@ -253,21 +229,21 @@ int fail(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-void useFrameSteps(visuals::Renderer& renderer, int32_t framesPerSecond) {
-    renderer.clock.useCounter(steppedCounter, countsPerFrame * framesPerSecond);
+void useFrameSteps(visuals::Show& show, int32_t framesPerSecond) {
+    show.renderer.clock.useCounter(steppedCounter, countsPerFrame * framesPerSecond);
     frameCount = 0;
-    renderer.clock.restart();
-    visuals::showTime = 0.0f;
+    show.renderer.clock.restart();
+    show.showTime = 0.0f;
 }
 
 void stepToFrame(int64_t frame) { frameCount = frame; }
 
-void skipToFrame(visuals::Renderer& renderer, int64_t frame) {
+void skipToFrame(visuals::Show& show, int64_t frame) {
     for (int64_t k = 0; k <= frame; ++k) {
         stepToFrame(k);
-        renderer.advanceShowTime();
+        show.advanceShowTime();
         if (k < frame) {
-            for (int r = 0; r < visuals::randomsPerFrame; ++r) visuals::nextRandom();
+            for (int r = 0; r < visuals::randomsPerFrame; ++r) show.random.nextRandom();
         }
     }
 }
@@ -287,7 +263,7 @@ int runCapture(const CommandLine& options) {
                                         double(programmeSeconds));
     const int64_t frames = std::max<int64_t>(1, int64_t(std::ceil(showSeconds * framesPerSecond - 1e-9)));
     const auto audioFramesAt = [framesPerSecond](int64_t frame) {
-        return frame * music::mixRate / framesPerSecond;
+        return frame * music::defaultMixRate / framesPerSecond;
     };
 
     // Unless asked otherwise a capture is 1024 x 768, sound on.
@@ -337,13 +313,15 @@ int runCapture(const CommandLine& options) {
     // The sound alone needs no picture: frames without a GL context draw
     // nothing but still carry the show time, so the schedule stops the music
     // in the same frame as in the video.
-    visuals::Renderer silentRenderer;
+    visuals::Show silentShow;
+    visuals::Show* captured = &silentShow;
     if (kind == OutputKind::wav) {
         settings.applyTo(startupSettings);
-        renderer = &silentRenderer;
-        renderer->setSize(width, height);
+        silentShow.renderer.setSize(width, height);
     } else if (!startOffscreenShow(settings)) {
         return 1;
+    } else {
+        captured = show;
     }
     platform::FrameReadback* readback = nullptr;
     // Two copies under way: the frame drawn last is read while the one before
@@ -395,8 +373,7 @@ int runCapture(const CommandLine& options) {
 
     bool interrupted = false;
     bool pngFailed = false;
-    if (kind != OutputKind::wav) useFrameSteps(*renderer, framesPerSecond);
-    else useFrameSteps(silentRenderer, framesPerSecond);
+    useFrameSteps(*captured, framesPerSecond);
     for (int64_t n = 0; n < frames && !encoderGone && !interrupted && !pngFailed; ++n) {
         // Ctrl+C and the like reach the offscreen window as its close request.
         platform::WindowMessage message;
@@ -405,12 +382,12 @@ int runCapture(const CommandLine& options) {
         }
         Clock::time_point t = Clock::now();
         // The device has played up to this frame's moment when the frame shows.
-        if (sound) soundTrack.playTo(audioFramesAt(n));
+        if (sound) soundTrack.playTo(audioFramesAt(n), captured->musicStopped);
         timings.music += secondsSince(t);
 
         t = Clock::now();
         stepToFrame(n);
-        renderer->renderFrame();
+        captured->renderFrame();
         timings.drawing += secondsSince(t);
 
         if (isVideo(kind)) {
@@ -434,14 +411,14 @@ int runCapture(const CommandLine& options) {
     }
     progress.end();
 
-    if (!interrupted && !pngFailed && sound) soundTrack.playTo(audioFramesAt(frames));
+    if (!interrupted && !pngFailed && sound) {
+        soundTrack.playTo(audioFramesAt(frames), captured->musicStopped);
+    }
     while (readback != nullptr && platform::framesQueued(readback) > 0 && !encoderGone && !interrupted) {
         handOldestFrame();
     }
-    if (sound) soundTrack.stop();
     platform::destroyFrameReadback(readback);
     if (kind != OutputKind::wav) endOffscreenShow();
-    renderer = nullptr;
 
     const Clock::time_point finishing = Clock::now();
     int encoderStatus = 0;
@@ -454,7 +431,7 @@ int runCapture(const CommandLine& options) {
     if (encoderGone || encoderStatus != 0) {
         return fail(path, "ffmpeg stopped with an error (its message is above); the partial output is removed");
     }
-    if (!wavPath.empty() && !writeFile(wavPath, music::wavFile(soundTrack.pcm, music::mixRate))) {
+    if (!wavPath.empty() && !writeFile(wavPath, music::wavFile(soundTrack.pcm, music::defaultMixRate))) {
         return fail(wavPath, std::string("cannot write: ") + std::strerror(errno));
     }
     timings.finishing = secondsSince(finishing);

@@ -33,6 +33,7 @@ const char* const usageText =
     "                        for numbered PNG frames and a WAV. F frames a second\n"
     "                        (1..240, default 60); S seconds from the start\n"
     "                        (default the whole show, 94)\n"
+    "  --version             the program's version\n"
     "  --help                this text\n";
 
 namespace {
@@ -85,6 +86,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--help" || option == "-h") {
             result.help = true;
+        } else if (option == "--version") {
+            result.version = true;
         } else if (option == "--dialog") {
             result.forceDialog = true;
         } else if (option == "--windowed" || option == "--fullscreen") {

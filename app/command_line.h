@@ -14,6 +14,7 @@ struct CommandLine {
     std::string error;        // why the command line was refused
 
     bool help = false;
+    bool version = false;
     // Any settings option skips the dialog; the ones not given keep their
     // initial values.
     std::optional<int32_t> modeIndex;

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
         std::fputs(app::usageText, stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("morrowfade %s\n", MORROWFADE_VERSION);
+        return 0;
+    }
     // Like the show, a snapshot ends the process at once: the GL and font
     // libraries keep what they loaded until the process is gone.
     if (options.frameSnapshot) platform::exitProcess(uint32_t(app::runFrameSnapshot(options)));

@@ -8,7 +8,7 @@
 namespace app {
 
 platform::Window* mainWindow = nullptr;
-visuals::Renderer* renderer = nullptr;
+visuals::Show* show = nullptr;
 bool coversDesktop = false;
 
 bool createMainWindow() {
@@ -38,12 +38,12 @@ bool createMainWindow() {
 }
 
 void sizeRenderer(int32_t clientWidth, int32_t clientHeight) {
-    if (!renderer) return;
+    if (!show) return;
     if (coversDesktop) {
         const int32_t mode = startupSettings.modeIndex;
-        renderer->setLetterboxedSize(clientWidth, clientHeight, modeWidths[mode], modeHeights[mode]);
+        show->renderer.setLetterboxedSize(clientWidth, clientHeight, modeWidths[mode], modeHeights[mode]);
     } else {
-        renderer->setSize(clientWidth, clientHeight);
+        show->renderer.setSize(clientWidth, clientHeight);
     }
 }
 

@@ -2,14 +2,14 @@
 #pragma once
 
 #include "platform/window.h"
-#include "visuals/renderer.h"
+#include "visuals/show.h"
 
 namespace app {
 
 // Null until the window exists; stays null when it could not be made.
 extern platform::Window* mainWindow;
-// Null until the entry point creates the Renderer; size changes go to it.
-extern visuals::Renderer* renderer;
+// Null until the entry point creates the Show; size changes go to its Renderer.
+extern visuals::Show* show;
 
 // Opens the window in the chosen mode (the display switched first when
 // fullscreen); true when it exists and is shown. A display that refuses the

@@ -1,4 +1,4 @@
-// The main thread from start to end: settings, companion font, window, Renderer,
+// The main thread from start to end: settings, companion font, window, Show,
 // music, then the polling message loop that renders whenever the queue is empty.
 #include "app/startup.h"
 
@@ -13,9 +13,9 @@
 
 #include "app/capture.h"
 #include "app/main_window.h"
+#include "app/show_music.h"
 #include "app/startup_settings.h"
 #include "app/system_message.h"
-#include "music/audio_output.h"
 #include "platform/dialog.h"
 #include "platform/gl.h"
 #include "platform/memory.h"
@@ -60,15 +60,15 @@ void registerCompanionFont() {
     }
 }
 
-// Allocates the Renderer, makes its context and content, and gives it the
-// mode's size. The results of init are not consulted: without a context the
+// Allocates the Show, makes its Renderer's context and content, and gives it
+// the mode's size. The results of init are not consulted: without a context the
 // frames draw nothing, but the show time, the music and the end run on time.
-// Returns false only when there is no memory for the Renderer itself.
-bool createRenderer() {
-    void* block = platform::shellAlloc(sizeof(visuals::Renderer));
-    renderer = block ? new (block) visuals::Renderer() : nullptr;
-    if (!renderer) return false;
-    renderer->init(mainWindow);
+// Returns false only when there is no memory for the Show itself.
+bool createShow() {
+    void* block = platform::shellAlloc(sizeof(visuals::Show));
+    show = block ? new (block) visuals::Show() : nullptr;
+    if (!show) return false;
+    show->init(mainWindow);
     // The size messages of window creation found no Renderer; this is its first
     // size: the mode's, or the desktop's with the show letterboxed in it.
     if (coversDesktop) {
@@ -76,20 +76,20 @@ bool createRenderer() {
         platform::getClientSize(mainWindow, width, height);
         sizeRenderer(width, height);
     } else {
-        renderer->setSize(modeWidths[startupSettings.modeIndex], modeHeights[startupSettings.modeIndex]);
+        show->renderer.setSize(modeWidths[startupSettings.modeIndex], modeHeights[startupSettings.modeIndex]);
     }
     return true;
 }
 
-void destroyRenderer() {
-    if (!renderer) return;
-    renderer->releaseContext();
-    renderer->~Renderer();
-    platform::shellFree(renderer);
-    renderer = nullptr;
+void destroyShow() {
+    if (!show) return;
+    show->renderer.releaseContext();
+    show->~Show();
+    platform::shellFree(show);
+    show = nullptr;
 }
 
-// The loop, the teardown and the rest of the show assume a Renderer, and a
+// The loop, the teardown and the rest of the show assume a Show, and a
 // block of a few hundred bytes that cannot be had leaves nothing sensible to
 // run: say so and end as a failure.
 [[noreturn]] void endForWantOfMemory() {
@@ -120,10 +120,10 @@ int runShow(const CommandLine& options) {
     // A window that cannot be made ends the show through the quit request,
     // which the loop removes before it ever renders a frame.
     if (!createMainWindow()) platform::postQuitMessage(0);
-    if (!createRenderer()) endForWantOfMemory();
-    if (startupSettings.soundEnabled) music::startMusic();
+    if (!createShow()) endForWantOfMemory();
+    if (startupSettings.soundEnabled) startMusic(*show);
     // Loading the song is not part of the show: the clock starts after it.
-    renderer->clock.restart();
+    show->renderer.clock.restart();
 
     // Messages come first: a frame is rendered only on a pass that finds the
     // queue empty, and a pass handles exactly one message.
@@ -137,12 +137,12 @@ int runShow(const CommandLine& options) {
                 platform::dispatchMessage(message);
             }
         } else {
-            renderer->renderFrame();
+            show->renderFrame();
         }
     }
 
     // The window, the font and a song still playing go with the process.
-    destroyRenderer();
+    destroyShow();
     platform::exitProcess(0);
 }
 
@@ -161,20 +161,20 @@ bool startOffscreenShow(const CommandLine& options) {
         std::fprintf(stderr, "morrowfade: cannot create the offscreen window\n");
         return false;
     }
-    if (!createRenderer()) endForWantOfMemory();
-    if (!renderer->hglrc) {
+    if (!createShow()) endForWantOfMemory();
+    if (!show->renderer.hglrc) {
         std::fprintf(stderr, "morrowfade: no OpenGL context for the offscreen window\n");
-        destroyRenderer();
+        destroyShow();
         return false;
     }
     return true;
 }
 
-void endOffscreenShow() { destroyRenderer(); }
+void endOffscreenShow() { destroyShow(); }
 
 std::vector<uint8_t> readFrameRgb() {
-    const int32_t width = renderer->width;
-    const int32_t height = renderer->height;
+    const int32_t width = show->renderer.width;
+    const int32_t height = show->renderer.height;
     const size_t rowBytes = size_t(width) * 3;
     std::vector<uint8_t> bottomUp(rowBytes * size_t(height));
     glReadBuffer(GL_BACK);
@@ -194,19 +194,19 @@ int runFrameSnapshot(const CommandLine& options) {
     if (options.framesPerSecond) {
         // Exactly what the capture draws at that time: its show time, reached
         // in its steps, and the streaks of all the frames before.
-        useFrameSteps(*renderer, *options.framesPerSecond);
-        skipToFrame(*renderer, std::llround(double(options.frameSeconds) * *options.framesPerSecond));
+        useFrameSteps(*show, *options.framesPerSecond);
+        skipToFrame(*show, std::llround(double(options.frameSeconds) * *options.framesPerSecond));
     } else {
         // The random generator stands as initialisation left it, so the streaks
         // are the same in every snapshot of one build.
-        visuals::showTime = options.frameSeconds;
+        show->showTime = options.frameSeconds;
     }
-    renderer->drawFrame(visuals::showTime);
+    show->drawFrame(show->showTime);
     glFinish();
-    const int32_t width = renderer->width;
-    const int32_t height = renderer->height;
+    const int32_t width = show->renderer.width;
+    const int32_t height = show->renderer.height;
     const std::vector<uint8_t> rgb = readFrameRgb();
-    destroyRenderer();
+    destroyShow();
 
     if (!platform::writePngFile(options.outputPath.c_str(), width, height, rgb.data())) {
         std::fprintf(stderr, "morrowfade: cannot write %s\n", options.outputPath.c_str());

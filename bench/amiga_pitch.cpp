@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "music/audio_output.h"
 #include "music/mixer.h"
-#include "music/sequencer.h"
-#include "music/voice.h"
+#include "music/player.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
 #include "tools/xmwriter/xm_writer.h"
@@ -90,28 +88,29 @@ int main(int argc, char** argv) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 
-    music::Song* song = moduleio::loadSongFromBytes(bytes);
+    music::LoadError error;
+
+    music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
     if (!song) {
-        std::fprintf(stderr, "amiga_pitch: %s\n", music::lastLoadError());
+        std::fprintf(stderr, "amiga_pitch: %s\n", error.message);
         return 1;
     }
-    music::deriveOutputSizes();
-    music::resetVoicePool();
-    music::prepareSequencer(*song);
+    // Tick by tick, so each segment's frames are whole ticks.
+    music::Player player(*song);
     const int totalTicks = 6 * rowsPerSegment * static_cast<int>(std::size(segments));
     std::vector<int16_t> out;
     std::vector<float> mix;
     std::vector<int16_t> pcm;
     for (int t = 0; t < totalTicks; ++t) {
-        song->tickRoutine(*song);
-        const int32_t frames = song->samplesPerTick;
+        song->tickRoutine(player);
+        const int32_t frames = player.samplesPerTick;
         mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
         pcm.resize(mix.size());
-        music::mixVoices(mix.data(), frames);
+        music::mixVoices(player.voices, player.sizes, mix.data(), frames);
         music::convertToPcm16(pcm.data(), mix.data(), frames);
         out.insert(out.end(), pcm.begin(), pcm.end());
     }
-    writeWav(argv[2], out, music::mixRate);
+    writeWav(argv[2], out, player.sizes.mixRate);
     music::freeSong(song);
     return 0;
 }

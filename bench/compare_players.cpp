@@ -1,21 +1,29 @@
 // Render speed against the peers: each module rendered to memory by our player
-// (its own playback path, on the offline device), libxmp and libopenmpt, in one
-// run; prints times real time and our ratio to each peer.
+// (the pull call), libxmp and libopenmpt, in one run; then the whole programs a
+// user runs (xmtool render, xmp, openmpt123) writing the song to a WAV file, by
+// the wall clock. Prints times real time and our ratio to each peer.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_modules.h"
 #include "bench/peer_players.h"
+#include "music/player.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
-#include "tools/offline_render/offline_render.h"
 
 namespace {
 
@@ -50,16 +58,18 @@ Seconds oursSeconds(const std::vector<uint8_t>& bytes, uint32_t frames, int repe
     Seconds best;
     std::vector<int16_t> pcm;
     for (int r = 0; r < repetitions; ++r) {
-        music::Song* song = moduleio::loadSongFromBytes(bytes);
+        music::LoadError error;
+        music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
         if (song == nullptr) {
-            std::fprintf(stderr, "ours: %s\n", music::lastLoadError());
+            std::fprintf(stderr, "ours: %s\n", error.message);
             return {};
         }
         const Stopwatch watch;
-        const bool rendered = offlinerender::renderSong(song, frames, pcm);
+        pcm.resize(size_t(frames) * 2);
+        music::Player player(*song);
+        player.render(pcm.data(), int32_t(frames));
         watch.keepBest(best);
         music::freeSong(song);
-        if (!rendered) return {};
     }
     return best;
 }
@@ -81,6 +91,73 @@ Seconds peerSeconds(peers::PeerPlayer* (*open)(const std::vector<uint8_t>&, std:
         watch.keepBest(best);
     }
     return best;
+}
+
+extern "C" char** environ;
+
+// Runs a program to its end with its output thrown away; the wall-clock
+// seconds from start to exit, or a huge number when it fails.
+double programSeconds(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "compare_players: %s failed\n", arguments[0].c_str());
+        return 1e30;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds of 16-bit stereo 44100 Hz audio in a WAV file with a 44-byte header.
+double wavSeconds(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || status.st_size < 44) return 0;
+    return double(status.st_size - 44) / (rate * 4);
+}
+
+// Each program with its default settings but for linear interpolation at
+// 44100 Hz, 16-bit, as the in-memory comparison: the song to its end into a file.
+struct ProgramRow {
+    std::string name;
+    double seconds[3] = {1e30, 1e30, 1e30};  // wall clock: xmtool, xmp, openmpt123
+    double audio[3] = {};                    // seconds of song each wrote
+};
+
+ProgramRow comparePrograms(const benchmodules::NamedModule& module, const std::string& directory,
+                           int repetitions) {
+    ProgramRow row{module.name};
+    const std::string input = directory + "/" + module.name + ".xm";
+    std::FILE* file = std::fopen(input.c_str(), "wb");
+    if (file == nullptr) return row;
+    std::fwrite(module.bytes.data(), 1, module.bytes.size(), file);
+    std::fclose(file);
+    const std::string outputs[3] = {directory + "/ours.wav", directory + "/xmp.wav",
+                                    directory + "/openmpt.wav"};
+    const std::vector<std::string> commands[3] = {
+        {MORROWFADE_XMTOOL, "render", input, "-o", outputs[0]},
+        {"xmp", "--nocmd", "--norc", "-q", "-i", "linear", "-f", "44100", "-o", outputs[1], input},
+        {"openmpt123", "--batch", "-q", "--samplerate", "44100", "--filter", "2", "--no-float",
+         "--force", "-o", outputs[2], input},
+    };
+    for (int r = 0; r < repetitions; ++r) {
+        for (int p = 0; p < 3; ++p) {
+            row.seconds[p] = std::min(row.seconds[p], programSeconds(commands[p]));
+            row.audio[p] = wavSeconds(outputs[p]);
+        }
+    }
+    for (const std::string& output : outputs) std::remove(output.c_str());
+    std::remove(input.c_str());
+    return row;
 }
 
 }  // namespace
@@ -148,5 +225,31 @@ int main(int argc, char** argv) {
     }
     std::printf("\nby processor time, ours is %s of both peers on every module\n",
                 ahead ? "ahead" : "NOT ahead");
+
+    // What a user meets: the whole program, start to exit, default settings.
+    char directory[] = "/tmp/compare-players-XXXXXX";
+    if (mkdtemp(directory) == nullptr) return 1;
+    std::printf("\nwhole programs writing the song to its end to a WAV file, by the wall clock;\n"
+                "best of %d runs, in times real time\n%-12s %8s %12s %8s %12s %12s %15s\n",
+                repetitions, "module", "song", "xmtool", "xmp", "openmpt123", "ours/xmp",
+                "ours/openmpt123");
+    // What the player is held to: 1.5 times xmp's speed and 2.5 times openmpt123's.
+    bool fastEnough = true;
+    for (const benchmodules::NamedModule& module : benchmodules::benchmarkModules()) {
+        const ProgramRow row = comparePrograms(module, directory, repetitions);
+        double speed[3];
+        for (int p = 0; p < 3; ++p) speed[p] = row.audio[p] / row.seconds[p];
+        std::printf("%-12s %7.1fs %11.0fx %7.0fx %11.0fx %12.2f %15.2f\n", row.name.c_str(),
+                    row.audio[0], speed[0], speed[1], speed[2], speed[0] / speed[1],
+                    speed[0] / speed[2]);
+        fastEnough = fastEnough && speed[0] >= 1.5 * speed[1] && speed[0] >= 2.5 * speed[2];
+        if (std::abs(row.audio[1] - row.audio[0]) > 0.5 || std::abs(row.audio[2] - row.audio[0]) > 0.5) {
+            std::printf("%-12s (songs of different lengths: xmp %.1f s, openmpt123 %.1f s)\n", "",
+                        row.audio[1], row.audio[2]);
+        }
+    }
+    rmdir(directory);
+    std::printf("\nwhole programs: ours is %s 1.5x xmp and 2.5x openmpt123 on every module\n",
+                fastEnough ? "at least" : "NOT at least");
     return 0;
 }

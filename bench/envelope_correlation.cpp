@@ -13,9 +13,9 @@
 
 #include "bench/bench_modules.h"
 #include "bench/peer_players.h"
+#include "music/player.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
-#include "tools/offline_render/offline_render.h"
 
 namespace {
 
@@ -54,18 +54,22 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 
 bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_t frames,
              uint32_t windowFrames) {
-    music::Song* song = moduleio::loadSongFromBytes(bytes);
+    music::LoadError loadError;
+    music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &loadError);
     if (song == nullptr) {
-        std::fprintf(stderr, "%s: ours: %s\n", name.c_str(), music::lastLoadError());
+        std::fprintf(stderr, "%s: ours: %s\n", name.c_str(), loadError.message);
         return false;
     }
-    std::vector<int16_t> ours, theirs;
-    const bool rendered = offlinerender::renderSong(song, frames, ours);
+    std::vector<int16_t> ours(size_t(frames) * 2), theirs;
+    {
+        music::Player player(*song);
+        player.render(ours.data(), int32_t(frames));
+    }
     music::freeSong(song);
     std::string error;
     std::unique_ptr<peers::PeerPlayer> peer(peers::openOpenmpt(bytes, error));
-    if (!rendered || !peer) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), rendered ? error.c_str() : "ours did not start");
+    if (!peer) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return false;
     }
     peer->render(frames, theirs);

@@ -7,11 +7,11 @@
 
 #include "bench/bench_modules.h"
 #include "music/mixer.h"
+#include "music/player.h"
 #include "music/song.h"
 #include "music/voice.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
-#include "tools/offline_render/offline_render.h"
 
 namespace {
 
@@ -55,19 +55,21 @@ void MixVoices(benchmark::State& state) {
     const int voiceTotal = int(state.range(0));
     const int32_t frames = int32_t(state.range(1));
     const music::Sample& sample = noiseSample(state.range(2) != 0);
+    static music::Voice voices[music::voiceCount];
+    const music::OutputSizes sizes = music::outputSizes(music::defaultMixRate);
     for (int slot = 0; slot < music::voiceCount; ++slot) {
         if (slot < voiceTotal) {
-            startVoice(music::voices[slot], sample, slot);
+            startVoice(voices[slot], sample, slot);
         } else {
-            music::voices[slot] = music::Voice{};
+            voices[slot] = music::Voice{};
         }
     }
     std::vector<float> out(size_t(frames) * 2);
     for (auto _ : state) {
-        music::mixVoices(out.data(), frames);
+        music::mixVoices(voices, sizes, out.data(), frames);
         benchmark::DoNotOptimize(out.data());
         for (int slot = 0; slot < voiceTotal; ++slot) {
-            if (music::voices[slot].sample == nullptr) startVoice(music::voices[slot], sample, slot);
+            if (voices[slot].sample == nullptr) startVoice(voices[slot], sample, slot);
         }
     }
     state.SetItemsProcessed(state.iterations() * frames * voiceTotal);
@@ -83,18 +85,18 @@ void RenderSong(benchmark::State& state) {
     static const std::vector<benchmodules::NamedModule> modules = benchmodules::benchmarkModules();
     const benchmodules::NamedModule& module = modules[size_t(state.range(0))];
     state.SetLabel(module.name);
-    music::Song* song = moduleio::loadSongFromBytes(module.bytes);
+    music::LoadError error;
+    music::Song* song = moduleio::loadSongFromBytes(module.bytes, nullptr, &error);
     if (song == nullptr) {
-        state.SkipWithError(music::lastLoadError());
+        state.SkipWithError(error.message);
         return;
     }
     const uint32_t frames = uint32_t(30 * rate);
-    std::vector<int16_t> pcm;
+    std::vector<int16_t> pcm(size_t(frames) * 2);
     for (auto _ : state) {
-        if (!offlinerender::renderSong(song, frames, pcm)) {
-            state.SkipWithError("playback did not start");
-            break;
-        }
+        music::Player player(*song);
+        player.render(pcm.data(), int32_t(frames));
+        benchmark::DoNotOptimize(pcm.data());
     }
     music::freeSong(song);
     state.counters["xRealTime"] = benchmark::Counter(

@@ -1,4 +1,4 @@
-// Per-channel replay state: the Channel record and table, its request flags to
+// Per-channel replay state: the Channel record, its request flags to
 // the voice update, the empty Instrument and the sample lookup.
 #pragma once
 
@@ -49,9 +49,8 @@ struct Channel {
     uint8_t portaSpeed = 0;
 };
 
+// The Channel records a Player holds: no module has more channels.
 inline constexpr int channelCapacity = 32;
-
-extern Channel channels[channelCapacity];
 
 // All zero, never written: stands in for instrument numbers beyond the module's.
 extern const Instrument emptyInstrument;
@@ -61,6 +60,8 @@ struct SampleLookup {
     const Sample* sample;
 };
 
+// The instrument and sample a channel's instrument number and note select; the
+// empty ones for numbers and notes the module does not have.
 SampleLookup lookupSample(const Song& song, const Channel& channel);
 
 }  // namespace music

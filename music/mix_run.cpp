@@ -59,10 +59,21 @@ inline int32_t framePair(const int16_t* data, uint64_t position) {
 // travel in their own 32-bit lanes, since they wrap modulo 2^32 like the
 // positions' low halves. The frames are loaded one by one: a gather instruction
 // is far slower on processors that carry the microcode fix for its data leak.
-__attribute__((target("avx2"))) uint64_t mixFourAtATime(float*& out, int32_t& n,
+// A ramp's gains still grow frame after frame by one addition each, in the
+// order the plain loop adds them; only the products and sums share registers.
+// `gains` comes back as the gains of the frame after the last one mixed.
+template <bool ramped>
+__attribute__((target("avx2"))) uint64_t mixFourAtATime(float*& outAt, int32_t& framesLeft,
                                                        const int16_t* data, uint64_t position,
-                                                       uint64_t step, Double2 gains) {
-    const __m256d scaled = _mm256_broadcast_pd(&gains);
+                                                       uint64_t step, Double2& gainsAt,
+                                                       Double2 growth) {
+    // In locals: the vector stores may alias anything, so the compiler would
+    // otherwise keep the pointer, the count and the gains in memory and reload
+    // them on every pass.
+    float* out = outAt;
+    int32_t n = framesLeft;
+    Double2 gains = gainsAt;
+    const __m256d fixed = _mm256_broadcast_pd(&gains);
     __m128i fractions = _mm_set_epi32(int32_t(position + 3 * step), int32_t(position + 2 * step),
                                       int32_t(position + step), int32_t(position));
     const __m128i fractionGrowth = _mm_set1_epi32(int32_t(4 * step));
@@ -78,19 +89,32 @@ __attribute__((target("avx2"))) uint64_t mixFourAtATime(float*& out, int32_t& n,
         const __m256d values = _mm256_add_pd(
             _mm256_mul_pd(_mm256_cvtepi32_pd(firsts), _mm256_set1_pd(0x1p31)),
             _mm256_mul_pd(weights, _mm256_cvtepi32_pd(differences)));
+        __m256d firstGains = fixed;
+        __m256d secondGains = fixed;
+        if constexpr (ramped) {
+            const Double2 second = gains + growth;
+            const Double2 third = second + growth;
+            const Double2 fourth = third + growth;
+            firstGains = _mm256_set_m128d(__m128d(second), __m128d(gains));
+            secondGains = _mm256_set_m128d(__m128d(fourth), __m128d(third));
+            gains = fourth + growth;
+        }
         // Each value beside itself, once for the left and once for the right.
         const __m256d firstPair =
             _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(out)),
-                          _mm256_mul_pd(_mm256_permute4x64_pd(values, 0x50), scaled));
+                          _mm256_mul_pd(_mm256_permute4x64_pd(values, 0x50), firstGains));
         const __m256d secondPair =
             _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(out + 4)),
-                          _mm256_mul_pd(_mm256_permute4x64_pd(values, 0xFA), scaled));
+                          _mm256_mul_pd(_mm256_permute4x64_pd(values, 0xFA), secondGains));
         _mm_storeu_ps(out, _mm256_cvtpd_ps(firstPair));
         _mm_storeu_ps(out + 4, _mm256_cvtpd_ps(secondPair));
         fractions = _mm_add_epi32(fractions, fractionGrowth);
         position += 4 * step;
         out += 8;
     }
+    outAt = out;
+    framesLeft = n;
+    gainsAt = gains;
     return position;
 }
 
@@ -129,6 +153,9 @@ uint64_t mixRun(float* out, int32_t n, const int16_t* data, uint64_t position, u
     Double2 scaled{gains.left, gains.right};
     if constexpr (ramped) {
         const Double2 growth{increments.left, increments.right};
+#if MORROWFADE_AVX2_MIX
+        if (haveAvx2) position = mixFourAtATime<true>(out, n, data, position, step, scaled, growth);
+#endif
         for (; n > 0; --n) {
             mixFrame(out, data, position, scaled);
             scaled += growth;
@@ -138,7 +165,7 @@ uint64_t mixRun(float* out, int32_t n, const int16_t* data, uint64_t position, u
         gains = Gains{scaled[0], scaled[1]};
     } else {
 #if MORROWFADE_AVX2_MIX
-        if (haveAvx2) position = mixFourAtATime(out, n, data, position, step, scaled);
+        if (haveAvx2) position = mixFourAtATime<false>(out, n, data, position, step, scaled, Double2{});
 #endif
         for (; n >= 2; n -= 2) {
             mixFrame(out, data, position, scaled);

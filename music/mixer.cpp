@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "music/arithmetic.h"
 #include "music/mix_run.h"
 #include "music/simd.h"
 #include "music/voice.h"
 
 namespace music {
-
-int32_t rampFrames = 128;
-float rampFramesInverse = 1.0f / 128.0f;
 
 namespace {
 
@@ -23,23 +21,16 @@ constexpr float inverse255 = 1.0f / 255.0f;
 // of a frame, so a stopped voice still reaches its boundary in finite time.
 constexpr uint32_t zeroStepSubstitute = 0x017C6F8C;
 
-// g++ 12 at -O2 keeps a (double)(float)x in double precision when the SLP
-// vectoriser pairs the left and right computations; the volatile store makes the
-// float32 rounding, which the output's exact bits depend on, really happen.
-double roundToFloat(double value) {
-    volatile float rounded = static_cast<float>(value);
-    return rounded;
-}
-
-double fixedFactor(int32_t target) { return roundToFloat(double(target) * double(inverse255)); }
+// The gain factors are float32 values: the left and right computations are
+// rounded each on its own, which the vectoriser would otherwise skip.
+double fixedFactor(int32_t target) { return forceFloat(double(target) * double(inverse255)); }
 
 double rampStartFactor(int32_t current) {
-    return roundToFloat(double(current) * (1.0 / 256.0) * double(inverse255));
+    return forceFloat(double(current) * (1.0 / 256.0) * double(inverse255));
 }
 
-float rampIncrement(int32_t difference) {
-    return static_cast<float>(roundToFloat(double(difference) * double(inverse255) *
-                                           double(rampFramesInverse)));
+float rampIncrement(int32_t difference, float rampFramesInverse) {
+    return forceFloat(double(difference) * double(inverse255) * double(rampFramesInverse));
 }
 
 uint64_t position64(const Voice& voice) {
@@ -111,7 +102,7 @@ uint64_t framesToBoundary(uint64_t distance, const Voice& voice, uint32_t limit)
     return std::max<uint64_t>(frames, 1);
 }
 
-void mixVoice(Voice& voice, float* out, int32_t frames) {
+void mixVoice(Voice& voice, const OutputSizes& sizes, float* out, int32_t frames) {
     const Sample& sample = *voice.sample;
     const uint32_t loopEnd = sample.loopStart + sample.loopLength;
     const uint64_t step = (uint64_t(voice.stepWhole) << 32) | voice.stepFraction;
@@ -155,9 +146,11 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
             voice.lastTargetRight = voice.targetRight;
             const int32_t differenceLeft = voice.targetLeft - (voice.currentLeft >> 8);
             const int32_t differenceRight = voice.targetRight - (voice.currentRight >> 8);
-            voice.rampStepLeft = differenceLeft != 0 ? rampIncrement(differenceLeft) : 0.0f;
-            voice.rampStepRight = differenceRight != 0 ? rampIncrement(differenceRight) : 0.0f;
-            if (differenceLeft != 0 || differenceRight != 0) rampLength = rampFrames;
+            voice.rampStepLeft =
+                differenceLeft != 0 ? rampIncrement(differenceLeft, sizes.rampFramesInverse) : 0.0f;
+            voice.rampStepRight =
+                differenceRight != 0 ? rampIncrement(differenceRight, sizes.rampFramesInverse) : 0.0f;
+            if (differenceLeft != 0 || differenceRight != 0) rampLength = sizes.rampFrames;
         }
         const int32_t unrampedLength = n;
         if (rampLength > 0) {
@@ -236,10 +229,10 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
 
 }  // namespace
 
-void mixVoices(float* out, int32_t frames) {
+void mixVoices(std::span<Voice> voices, const OutputSizes& sizes, float* out, int32_t frames) {
     if (frames <= 0) return;
     for (Voice& voice : voices) {
-        if (voice.sample != nullptr) mixVoice(voice, out, frames);
+        if (voice.sample != nullptr) mixVoice(voice, sizes, out, frames);
     }
 }
 

@@ -3,17 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "music/output_sizes.h"
+#include "music/voice.h"
 
 namespace music {
 
-// Output frames a gain ramp lasts and its reciprocal; the start of playback
-// derives both from mixRate (128 frames at 44100 Hz).
-extern int32_t rampFrames;
-extern float rampFramesInverse;
-
 // Adds `frames` stereo frames of every sounding voice into out (interleaved
-// left, right, in 16-bit sample units). The caller clears the buffer first.
-void mixVoices(float* out, int32_t frames);
+// left, right, in 16-bit sample units), with gain ramps of sizes.rampFrames.
+// The caller clears the buffer first.
+void mixVoices(std::span<Voice> voices, const OutputSizes& sizes, float* out, int32_t frames);
 
 // Rounds (ties to even) and clips 2 x frames mix values into 16-bit samples.
 void convertToPcm16(int16_t* dst, const float* src, int32_t frames);

@@ -9,25 +9,15 @@
 
 namespace music {
 
-namespace {
-
-FileCallbacks callbacks;
-
-}  // namespace
-
-void setFileCallbacks(FileOpen open, FileClose close, FileRead read, FileSeek seek,
-                      FileTell tell) {
-    if (open && close && read && seek && tell)
-        callbacks = FileCallbacks{open, close, read, seek, tell};
-    else
-        callbacks = FileCallbacks{};
+FileCallbacks fileCallbacks(FileOpen open, FileClose close, FileRead read, FileSeek seek,
+                            FileTell tell) {
+    if (open && close && read && seek && tell) return FileCallbacks{open, close, read, seek, tell};
+    return FileCallbacks{};
 }
 
-bool fileCallbacksInstalled() { return callbacks.open != nullptr; }
-
-ModuleFile* openModuleFile(const char* name) {
-    if (!fileCallbacksInstalled()) return nullptr;
-    auto* file = new ModuleFile{};
+ModuleFile* openModuleFile(const FileCallbacks& callbacks, const char* name) {
+    if (!callbacks.complete()) return nullptr;
+    auto* file = new ModuleFile{callbacks, nullptr};
     file->handle = callbacks.open(name);
     if (!file->handle) {
         delete file;
@@ -38,23 +28,23 @@ ModuleFile* openModuleFile(const char* name) {
 
 void closeModuleFile(ModuleFile* file) {
     if (!file) return;
-    callbacks.close(file->handle);
+    file->callbacks.close(file->handle);
     delete file;
 }
 
 int32_t readModuleFile(void* buffer, int32_t count, ModuleFile* file) {
     if (!file) return 0;
-    return callbacks.read(buffer, count, file->handle);
+    return file->callbacks.read(buffer, count, file->handle);
 }
 
 void seekModuleFile(ModuleFile* file, int32_t offset, uint8_t mode) {
     if (!file) return;
-    callbacks.seek(file->handle, offset, mode);
+    file->callbacks.seek(file->handle, offset, mode);
 }
 
 int32_t tellModuleFile(ModuleFile* file) {
     if (!file) return 0;
-    return callbacks.tell(file->handle);
+    return file->callbacks.tell(file->handle);
 }
 
 void* memoryFileOver(const uint8_t* bytes, int32_t size) {

@@ -1,6 +1,6 @@
-// Where the player's module bytes come from: the five input callbacks the host
-// installs, the null-safe open-file layer the loader reads through, and the
-// memory stream that serves the embedded module.
+// Where the player's module bytes come from: the five input callbacks a host
+// hands the loader, the null-safe open-file layer the loader reads through, and
+// the memory stream that serves the embedded module.
 #pragma once
 
 #include <cstdint>
@@ -13,29 +13,32 @@ using FileRead = int32_t (*)(void* buffer, int32_t count, void* handle);
 using FileSeek = void* (*)(void* handle, int32_t offset, uint8_t mode);
 using FileTell = int32_t (*)(void* handle);
 
+// A source of modules: all five set, or none.
 struct FileCallbacks {
     FileOpen open = nullptr;
     FileClose close = nullptr;
     FileRead read = nullptr;
     FileSeek seek = nullptr;
     FileTell tell = nullptr;
+
+    bool complete() const { return open != nullptr; }
 };
 
 inline constexpr uint8_t seekFromStart = 0;
 inline constexpr uint8_t seekFromCurrent = 1;
 inline constexpr uint8_t seekFromEnd = 2;
 
-// Installs all five, or, when any one is null, clears all five.
-void setFileCallbacks(FileOpen open, FileClose close, FileRead read, FileSeek seek,
-                      FileTell tell);
-bool fileCallbacksInstalled();
+// All five, or, when any one is null, none.
+FileCallbacks fileCallbacks(FileOpen open, FileClose close, FileRead read, FileSeek seek,
+                            FileTell tell);
 
 struct ModuleFile {
+    FileCallbacks callbacks;
     void* handle = nullptr;
 };
 
-// Null when no callbacks are installed or the open callback fails.
-ModuleFile* openModuleFile(const char* name);
+// Null when the callbacks are not complete or the open callback fails.
+ModuleFile* openModuleFile(const FileCallbacks& callbacks, const char* name);
 void closeModuleFile(ModuleFile* file);
 // Bytes actually copied; 0 for a null file.
 int32_t readModuleFile(void* buffer, int32_t count, ModuleFile* file);
@@ -62,5 +65,10 @@ int32_t memoryFileTell(void* handle);
 // A MemoryFile over any bytes, closed with memoryFileClose; for hosts that serve
 // a module they hold in memory (tools, tests).
 void* memoryFileOver(const uint8_t* bytes, int32_t size);
+
+// The five over the embedded module: what the show loads its music from.
+inline constexpr FileCallbacks embeddedModuleCallbacks{memoryFileOpen, memoryFileClose,
+                                                       memoryFileRead, memoryFileSeek,
+                                                       memoryFileTell};
 
 }  // namespace music

@@ -3,10 +3,9 @@
 #include "music/row.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 #include "music/envelope.h"
+#include "music/pitch.h"
 #include "music/sequencer.h"
 #include "music/tick_effects.h"
 #include "music/voice.h"
@@ -17,37 +16,17 @@ int32_t playedChannelCount(const Song& song) {
     return std::clamp<int32_t>(song.channelCount, 0, channelCapacity);
 }
 
-const Cell* currentRowCells(const Song& song) {
-    if (song.orderPosition < 0 || song.orderPosition >= 256) return nullptr;
-    const int32_t patternNumber = song.orderTable[song.orderPosition];
+const Cell* currentRowCells(const Player& player) {
+    const Song& song = player.song;
+    if (player.orderPosition < 0 || player.orderPosition >= 256) return nullptr;
+    const int32_t patternNumber = song.orderTable[player.orderPosition];
     if (!song.patterns || patternNumber >= song.patternCount) return nullptr;
     const Pattern& pattern = song.patterns[patternNumber];
-    if (!pattern.cells || song.row < 0 || song.row >= pattern.rowCount) return nullptr;
-    return &pattern.cells[static_cast<size_t>(song.row) * song.channelCount];
-}
-
-int32_t linearNotePeriod(uint8_t realNote, int8_t finetune) {
-    return 7680 - 64 * realNote - finetune / 2;
+    if (!pattern.cells || player.row < 0 || player.row >= pattern.rowCount) return nullptr;
+    return &pattern.cells[static_cast<size_t>(player.row) * song.channelCount];
 }
 
 namespace {
-
-// Amiga periods, the way XM trackers map notes onto them: C-4 at finetune 0 is
-// period 1712 (8363 Hz through 14317056 / period), each octave halves the period,
-// and a finetune step is 1/128 semitone. One octave is tabulated in 1/128
-// semitones, with six extra bits so the per-octave shift rounds well; C-0 is
-// 16 x 1712.
-constexpr int32_t amigaStepsPerOctave = 12 * 128;
-constexpr int32_t amigaExtraBits = 6;
-
-const std::array<uint32_t, amigaStepsPerOctave> amigaOctave = [] {
-    std::array<uint32_t, amigaStepsPerOctave> table{};
-    for (int32_t r = 0; r < amigaStepsPerOctave; ++r) {
-        const double period = 16.0 * 1712.0 * std::exp2(-static_cast<double>(r) / amigaStepsPerOctave);
-        table[r] = static_cast<uint32_t>(std::lround(period * (1 << amigaExtraBits)));
-    }
-    return table;
-}();
 
 bool isTonePortamentoCell(const Cell& cell) {
     return cell.effect == effectTonePorta || cell.effect == effectTonePortaVolSlide;
@@ -55,7 +34,8 @@ bool isTonePortamentoCell(const Cell& cell) {
 
 bool carriesNote(const Cell& cell) { return cell.note != 0 && cell.note != keyOffNote; }
 
-void tickZeroEffect(Song& song, Channel& ch, const Cell& cell) {
+void tickZeroEffect(Player& player, Channel& ch, const Cell& cell) {
+    const Song& song = player.song;
     const int32_t hi = cell.param >> 4;
     const int32_t lo = cell.param & 15;
     switch (cell.effect) {
@@ -81,7 +61,7 @@ void tickZeroEffect(Song& song, Channel& ch, const Cell& cell) {
             // The digits are taken as decimal without checking them (0x1F is row 25).
             int32_t target = hi * 10 + lo;
             if (target > 63) target = 0;
-            int32_t order = song.orderPosition + 1;
+            int32_t order = player.orderPosition + 1;
             if (order >= song.songLength) order = 0;
             // A target past the end of the pattern it lands in starts that pattern
             // from its top, as a target above 63 does: no row outside the pattern
@@ -91,15 +71,15 @@ void tickZeroEffect(Song& song, Channel& ch, const Cell& cell) {
                 target >= song.patterns[patternNumber].rowCount) {
                 target = 0;
             }
-            song.nextRow = target;
-            song.nextOrder = order;
+            player.nextRow = target;
+            player.nextOrder = order;
             break;
         }
         case effectSetSpeed:
             if (cell.param < 32) {
-                song.speed = cell.param;
+                player.speed = cell.param;
             } else {
-                setBpm(song, cell.param);
+                setBpm(player, cell.param);
             }
             break;
         case effectMultiRetrig:
@@ -116,17 +96,6 @@ void tickZeroEffect(Song& song, Channel& ch, const Cell& cell) {
 }
 
 }  // namespace
-
-int32_t amigaNotePeriod(uint8_t realNote, int8_t finetune) {
-    const int32_t steps = realNote * 128 + finetune;  // -128 .. 32767
-    // Floor division, so a negative finetune on C-0 lands in the octave below.
-    const int32_t octave = (steps + amigaStepsPerOctave) / amigaStepsPerOctave - 1;
-    const int32_t r = steps - octave * amigaStepsPerOctave;
-    const int32_t shift = octave + amigaExtraBits;  // >= 5
-    const uint32_t period = (amigaOctave[r] + (1u << (shift - 1))) >> std::min(shift, 31);
-    // The highest notes would round to period 0, which has no frequency.
-    return std::max<int32_t>(static_cast<int32_t>(period), 1);
-}
 
 void resetChannelForInstrument(Channel& ch, const Sample& s) {
     ch.volume = s.volume;
@@ -148,41 +117,49 @@ void resetChannelForInstrument(Channel& ch, const Sample& s) {
 
 void applyVolumeColumn(Channel& ch, uint8_t v) {
     const int32_t x = v & 15;
-    if (v >= 0x10 && v <= 0x50) {
-        ch.volume = v - 0x10;
+    if (v >= volumeColumnSetLowest && v <= volumeColumnSetHighest) {
+        ch.volume = v - volumeColumnSetLowest;
         ch.flags |= CH_VOLUME;
-    } else if (v >= 0xC0 && v <= 0xCF) {
-        ch.panning = x * 16;
-        ch.flags |= CH_PANNING;
-    } else if (v >= 0x80 && v <= 0x8F) {
-        ch.volume = std::max(ch.volume - x, 0);
-        ch.flags |= CH_VOLUME;
-    } else if (v >= 0x90 && v <= 0x9F) {
-        ch.volume = std::min(ch.volume + x, 64);
-        ch.flags |= CH_VOLUME;
-    } else if (v >= 0xF0) {
-        if (x != 0) ch.portaSpeed = static_cast<uint8_t>(x * 16);
-        ch.portaTarget = ch.notePeriod;
-        // The note becomes the target instead of restarting; the frequency is
-        // still recomputed from the unchanged period.
-        ch.flags &= static_cast<uint8_t>(~CH_TRIGGER);
-    } else {
-        // 0x60..0x7F and 0xD0..0xEF act at tick 0 exactly as on later ticks.
-        applyVolumeColumnSlide(ch, v);
+        return;
+    }
+    switch (v >> 4) {
+        case volumeColumnSetPanning:
+            ch.panning = x * 16;
+            ch.flags |= CH_PANNING;
+            break;
+        case volumeColumnFineDown:
+            slideVolume(ch, -x);
+            break;
+        case volumeColumnFineUp:
+            slideVolume(ch, x);
+            break;
+        case volumeColumnTonePorta:
+            if (x != 0) ch.portaSpeed = static_cast<uint8_t>(x * 16);
+            ch.portaTarget = ch.notePeriod;
+            // The note becomes the target instead of restarting; the frequency is
+            // still recomputed from the unchanged period.
+            ch.flags &= static_cast<uint8_t>(~CH_TRIGGER);
+            break;
+        default:
+            // The slides act at tick 0 exactly as on later ticks; the rest of
+            // the column is outside this player's subset.
+            applyVolumeColumnSlide(ch, v);
+            break;
     }
 }
 
-void processRow(Song& song) {
-    song.nextOrder = -1;
-    song.nextRow = -1;
-    const Cell* cells = currentRowCells(song);
+void processRow(Player& player) {
+    const Song& song = player.song;
+    player.nextOrder = -1;
+    player.nextRow = -1;
+    const Cell* cells = currentRowCells(player);
     if (!cells) return;
     const bool linear = (song.flags & linearFrequencyTable) != 0;
 
     const int32_t count = playedChannelCount(song);
     for (int32_t i = 0; i < count; ++i) {
         const Cell& cell = cells[i];
-        Channel& ch = channels[i];
+        Channel& ch = player.channels[i];
         const bool tonePorta = isTonePortamentoCell(cell);
 
         if (cell.instrument != 0 && !tonePorta) ch.instrument = static_cast<uint8_t>(cell.instrument - 1);
@@ -211,8 +188,8 @@ void processRow(Song& song) {
         // A released note of an instrument without volume envelope is cut at once.
         if (!(in.volEnvType & envelopeOn) && ch.keyOff == 1) ch.volEnvValue = 0;
 
-        tickZeroEffect(song, ch, cell);
-        updateVoice(ch, s, song);
+        tickZeroEffect(player, ch, cell);
+        updateVoice(player, ch, s);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "music/channel.h"
+#include "music/player.h"
 #include "music/song.h"
 
 namespace music {
@@ -21,7 +22,20 @@ inline constexpr uint8_t effectSetSpeed = 15;
 inline constexpr uint8_t effectKeyOff = 20;
 inline constexpr uint8_t effectMultiRetrig = 27;
 
-void processRow(Song& song);
+// Volume-column bytes: 0x10..0x50 set the volume; above that the high nibble
+// names the command and the low nibble is its value.
+inline constexpr uint8_t volumeColumnSetLowest = 0x10;
+inline constexpr uint8_t volumeColumnSetHighest = 0x50;
+inline constexpr uint8_t volumeColumnSlideDown = 0x6;
+inline constexpr uint8_t volumeColumnSlideUp = 0x7;
+inline constexpr uint8_t volumeColumnFineDown = 0x8;
+inline constexpr uint8_t volumeColumnFineUp = 0x9;
+inline constexpr uint8_t volumeColumnSetPanning = 0xC;
+inline constexpr uint8_t volumeColumnPanningSlideLeft = 0xD;
+inline constexpr uint8_t volumeColumnPanningSlideRight = 0xE;
+inline constexpr uint8_t volumeColumnTonePorta = 0xF;
+
+void processRow(Player& player);
 
 // The defaults a cell's instrument number brings: the sample's volume and
 // panning, fresh envelopes, no release, full fade-out.
@@ -30,14 +44,9 @@ void resetChannelForInstrument(Channel& channel, const Sample& sample);
 // The tick-0 meaning of a non-zero volume-column byte.
 void applyVolumeColumn(Channel& channel, uint8_t value);
 
-// The note period of a 0-based note plus relative note, with the sample's
-// finetune, in the Song's frequency table.
-int32_t linearNotePeriod(uint8_t realNote, int8_t finetune);
-int32_t amigaNotePeriod(uint8_t realNote, int8_t finetune);
-
 // The current row's cells (channelCount of them), or null when the current
 // pattern has no cell storage or the row lies outside it.
-const Cell* currentRowCells(const Song& song);
+const Cell* currentRowCells(const Player& player);
 
 // Channels of the Song that have a Channel record.
 int32_t playedChannelCount(const Song& song);

@@ -1,24 +1,22 @@
 // The sequencer: the song tick that walks ticks, rows and the order table, the
-// tempo rule, and the preparation of a Song and the Channel table for playback.
+// tempo rule, and the preparation of a Player's position and channels.
 #pragma once
 
 #include <cstdint>
 
-#include "music/channel.h"
-#include "music/song.h"
+#include "music/player.h"
 
 namespace music {
 
 // One tick: a row start on tick 0, the row's continuing effects on the others.
-void songTick(Song& song);
+void songTick(Player& player);
 
-// Stores the tempo and recomputes samplesPerTick at the output rate (mixRate);
+// Stores the tempo and recomputes samplesPerTick at the player's output rate;
 // bpm must be at least 1.
-void setBpm(Song& song, int32_t bpm);
+void setBpm(Player& player, int32_t bpm);
 
-// Puts the Song at order position 0, row 0, tick 0 with its default speed and
-// tempo, and clears the channels it uses, each on its own voice. Called by the
-// start of playback before the first block is mixed.
-void prepareSequencer(Song& song);
+// Puts the player at order position 0, row 0, tick 0 with the Song's default
+// speed and tempo, and clears the channels it uses, each on its own voice.
+void prepareSequencer(Player& player);
 
 }  // namespace music

@@ -1,8 +1,8 @@
-// Process-wide records of the song model that are not part of any one Song.
+// Records of the song model that are not part of any one Song.
 #include "music/song.h"
 
 namespace music {
 
-Sample emptySample;
+const Sample emptySample;
 
 }  // namespace music

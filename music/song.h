@@ -17,7 +17,7 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 5, "cells are addressed as five-byte records");
 
-inline constexpr uint8_t keyOffNote = 255;  // the file's 97, stored as one code
+inline constexpr uint8_t keyOffNote = 255;  // the file's key-off note, stored as one code
 
 struct Pattern {
     int32_t rowCount = 0;
@@ -25,6 +25,7 @@ struct Pattern {
 };
 
 struct Sample {
+    char name[23] = {};       // as stored, without trailing spaces
     // Mono PCM, length + 8 frames, zero-filled, so the mixer's interpolation may
     // read past the end without a test. Null when length is 0.
     std::unique_ptr<int16_t[]> data;
@@ -47,8 +48,8 @@ inline constexpr uint8_t loopPingPong = 4;
 inline constexpr uint32_t sampleSlackFrames = 8;
 
 // Shared by every instrument slot beyond its sample count and by notes that map to
-// no sample. Never freed; all fields stay zero.
-extern Sample emptySample;
+// no sample. All fields zero, the data null.
+extern const Sample emptySample;
 
 struct EnvelopePoint {
     uint16_t x = 0;  // tick
@@ -64,8 +65,9 @@ inline constexpr uint8_t envelopeSustain = 2;
 inline constexpr uint8_t envelopeLoop = 4;
 
 struct Instrument {
+    char name[23] = {};
     int32_t sampleCount = 0;                       // 0..16
-    Sample* samples[maxSamplesPerInstrument] = {}; // slots >= sampleCount point at emptySample
+    const Sample* samples[maxSamplesPerInstrument] = {}; // slots >= sampleCount point at emptySample
     uint8_t sampleMap[96] = {};                    // entry k serves note k + 1
     EnvelopePoint volEnvPoints[maxEnvelopePoints] = {};
     EnvelopePoint panEnvPoints[maxEnvelopePoints] = {};
@@ -89,8 +91,9 @@ struct Instrument {
     std::unique_ptr<Sample[]> sampleStorage;
 };
 
-struct Song;
-using TickRoutine = void (*)(Song&);
+class Player;
+// What the block fill calls once per tick: songTick, or a stand-in in tests.
+using TickRoutine = void (*)(Player&);
 
 // Supplies plain (not delta-coded) signed PCM of the given width for one sample,
 // instead of the bytes stored in the module.
@@ -99,11 +102,13 @@ using SampleLoader = void (*)(void* buffer, int32_t byteCount, int32_t bits,
 
 inline constexpr uint16_t linearFrequencyTable = 1;  // bit 0 of flags
 
+// The module as loaded: read-only once the loader has returned it. What playing
+// it changes lives in the Player.
 struct Song {
+    char title[21] = {};        // as stored, without trailing spaces
+    char trackerName[21] = {};  // the program that wrote the file
     std::unique_ptr<Pattern[]> patterns;        // patternCount
     std::unique_ptr<Instrument[]> instruments;  // instrumentCount, indexed by number - 1
-    int32_t samplesLeft = 0;
-    int32_t samplesPerTick = 0;
     int16_t songLength = 0;
     int16_t restartPosition = 0;
     int16_t channelCount = 0;
@@ -115,15 +120,6 @@ struct Song {
     int16_t defaultBpm = 0;
     uint8_t orderTable[256] = {};
     uint8_t initialGlobalVolume = 0;
-    int32_t globalVolume = 0;
-    int32_t tick = 0;
-    int32_t speed = 0;
-    int32_t bpm = 0;
-    int32_t row = 0;
-    int32_t orderPosition = 0;
-    int32_t nextRow = 0;
-    int32_t nextOrder = 0;
-    int32_t elapsedMs = 0;
     TickRoutine tickRoutine = nullptr;
     SampleLoader sampleLoader = nullptr;
 };

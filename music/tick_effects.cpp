@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "music/arithmetic.h"
 #include "music/envelope.h"
 #include "music/row.h"
 #include "music/voice.h"
@@ -20,24 +21,27 @@ void tonePortamentoStep(Channel& ch) {
     ch.flags |= CH_FREQUENCY;
 }
 
+void slideVolume(Channel& ch, int32_t change) {
+    ch.volume = clampVolume(ch.volume + change);
+    ch.flags |= CH_VOLUME;
+}
+
 void applyVolumeColumnSlide(Channel& ch, uint8_t v) {
     const int32_t x = v & 15;
     switch (v >> 4) {
-        case 0x6:
-            ch.volume = std::max(ch.volume - x, 0);
-            ch.flags |= CH_VOLUME;
+        case volumeColumnSlideDown:
+            slideVolume(ch, -x);
             break;
-        case 0x7:
-            ch.volume = std::min(ch.volume + x, 64);
-            ch.flags |= CH_VOLUME;
+        case volumeColumnSlideUp:
+            slideVolume(ch, x);
             break;
         // Panning slides are not limited here; the voice update clamps the
         // panning it hears.
-        case 0xD:
+        case volumeColumnPanningSlideLeft:
             ch.panning -= x;
             ch.flags |= CH_PANNING;
             break;
-        case 0xE:
+        case volumeColumnPanningSlideRight:
             ch.panning += x;
             ch.flags |= CH_PANNING;
             break;
@@ -68,14 +72,15 @@ int32_t retriggerVolume(uint8_t kind, int32_t v) {
 
 namespace {
 
-void laterTickEffect(const Song& song, Channel& ch, const Cell& cell) {
+void laterTickEffect(const Player& player, Channel& ch, const Cell& cell) {
+    const Song& song = player.song;
     switch (cell.effect) {
         case effectArpeggio: {
             if (cell.param == 0) break;
             // The Amiga table has no fixed period step per semitone, so the
             // arpeggio leaves the pitch alone there.
             if (song.flags & linearFrequencyTable) {
-                const int32_t t = song.tick % 3;
+                const int32_t t = player.tick % 3;
                 if (t == 1) ch.periodDelta = (cell.param >> 4) * 64;
                 if (t == 2) ch.periodDelta = (cell.param & 15) * 64;
             }
@@ -100,18 +105,13 @@ void laterTickEffect(const Song& song, Channel& ch, const Cell& cell) {
             // From the memory, not the cell; the high nibble wins.
             const int32_t up = ch.volSlideParam >> 4;
             const int32_t down = ch.volSlideParam & 15;
-            if (up != 0) {
-                ch.volume = std::min(ch.volume + up, 64);
-            } else if (down != 0) {
-                ch.volume = std::max(ch.volume - down, 0);
-            }
-            ch.flags |= CH_VOLUME;
+            slideVolume(ch, up != 0 ? up : -down);
             break;
         }
         case effectMultiRetrig:
-            if (ch.retrigInterval == 0 || song.tick % ch.retrigInterval != 0) break;
+            if (ch.retrigInterval == 0 || player.tick % ch.retrigInterval != 0) break;
             if (ch.retrigVolumeChange != 0) {
-                ch.volume = std::clamp(retriggerVolume(ch.retrigVolumeChange, ch.volume), 0, 64);
+                ch.volume = clampVolume(retriggerVolume(ch.retrigVolumeChange, ch.volume));
                 ch.flags |= CH_VOLUME;
             }
             ch.flags |= CH_TRIGGER;
@@ -123,13 +123,14 @@ void laterTickEffect(const Song& song, Channel& ch, const Cell& cell) {
 
 }  // namespace
 
-void processTickEffects(Song& song) {
-    const Cell* cells = currentRowCells(song);
+void processTickEffects(Player& player) {
+    const Song& song = player.song;
+    const Cell* cells = currentRowCells(player);
     if (!cells) return;
     const int32_t count = playedChannelCount(song);
     for (int32_t i = 0; i < count; ++i) {
         const Cell& cell = cells[i];
-        Channel& ch = channels[i];
+        Channel& ch = player.channels[i];
         const SampleLookup found = lookupSample(song, ch);
 
         ch.periodDelta = 0;
@@ -141,8 +142,8 @@ void processTickEffects(Song& song) {
         } else {
             applyVolumeColumnSlide(ch, cell.volume);
         }
-        laterTickEffect(song, ch, cell);
-        updateVoice(ch, *found.sample, song);
+        laterTickEffect(player, ch, cell);
+        updateVoice(player, ch, *found.sample);
     }
 }
 

@@ -4,15 +4,19 @@
 #include <cstdint>
 
 #include "music/channel.h"
-#include "music/song.h"
+#include "music/player.h"
 
 namespace music {
 
-void processTickEffects(Song& song);
+void processTickEffects(Player& player);
 
 // One tick of tone portamento: the period moves toward portaTarget by
 // 4 x portaSpeed, stopping on it.
 void tonePortamentoStep(Channel& channel);
+
+// Moves the channel's volume by `change`, kept within 0..64, and asks the
+// voice update for the new volume.
+void slideVolume(Channel& channel, int32_t change);
 
 // The volume-column slides that act on every tick of the row, tick 0 included:
 // 0x60..0x6F, 0x70..0x7F (volume) and 0xD0..0xDF, 0xE0..0xEF (panning). Other

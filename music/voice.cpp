@@ -3,23 +3,14 @@
 #include "music/voice.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
-#include "music/audio_output.h"
+#include "music/arithmetic.h"
 #include "music/channel.h"
+#include "music/pitch.h"
+#include "music/player.h"
 
 namespace music {
-
-Voice voices[voiceCount];
-
-void resetVoicePool() {
-    for (int32_t slot = 0; slot < voiceCount; ++slot) {
-        voices[slot] = Voice{};
-        voices[slot].index = slot;
-        voices[slot].stepWhole = 1;
-    }
-}
 
 namespace {
 
@@ -34,11 +25,10 @@ void setTargets(Voice& v, int32_t volume, int32_t panning) {
 
 int32_t voiceVolume(int32_t volume, int32_t envelope, int32_t fadeout, int32_t globalVolume) {
     // The two products are rounded to single precision on purpose (the loudness
-    // of every note depends on it), and the volatile keeps g++'s vectoriser from
-    // dropping those roundings. The rest is in double precision; 255 / 2^35 is
-    // exact in both.
-    volatile float volumeByEnvelope = static_cast<float>(volume * envelope);
-    volatile float withFadeout = volumeByEnvelope * static_cast<float>(fadeout);
+    // of every note depends on it). The rest is in double precision; 255 / 2^35
+    // is exact in both.
+    const float volumeByEnvelope = forceFloat(volume * envelope);
+    const float withFadeout = forceFloat(volumeByEnvelope * static_cast<float>(fadeout));
     const double scaled =
         static_cast<double>(withFadeout) * static_cast<double>(globalVolume) * (255.0 / 34359738368.0);
     // In range inputs give 0..127; a module with out-of-range volumes must not
@@ -46,25 +36,8 @@ int32_t voiceVolume(int32_t volume, int32_t envelope, int32_t fadeout, int32_t g
     return std::clamp(static_cast<int32_t>(scaled), 0, 127);
 }
 
-int64_t periodFrequency(int32_t period, int32_t periodDelta, bool linearTable) {
-    if (linearTable) {
-        const double exponent =
-            (4608.0 - static_cast<double>(period) + static_cast<double>(periodDelta)) / 768.0;
-        // 64 bits: the 8-bit wrap of a note can ask for pitches far above 2^31 Hz.
-        const double f = 8363.0 * std::pow(2.0, exponent);
-        return f < 1e18 ? static_cast<int64_t>(f) : static_cast<int64_t>(1e18);
-    }
-    const int64_t p = static_cast<int64_t>(period) + periodDelta;
-    return p == 0 ? 0 : 14317056 / p;
-}
-
-VoiceStep voiceStep(int64_t frequency, int32_t rate) {
-    const uint64_t f = static_cast<uint64_t>(std::max<int64_t>(frequency, 100));
-    const uint64_t r = static_cast<uint64_t>(rate);
-    return {static_cast<uint32_t>(f / r), static_cast<uint32_t>(((f % r) << 32) / r)};
-}
-
-void updateVoice(Channel& ch, const Sample& sample, const Song& song) {
+void updateVoice(Player& player, Channel& ch, const Sample& sample) {
+    const Song& song = player.song;
     // Period 0 has no frequency: the voice keeps the step it has.
     if (ch.period + ch.periodDelta == 0) ch.flags &= static_cast<uint8_t>(~CH_FREQUENCY);
 
@@ -75,7 +48,7 @@ void updateVoice(Channel& ch, const Sample& sample, const Song& song) {
             // partner slot and the new note starts on the copy; the old slot keeps
             // playing with zero targets, so the mixer ramps it out while the new
             // note ramps in.
-            Voice& partner = voices[partnerSlot(v->index)];
+            Voice& partner = player.voices[partnerSlot(v->index)];
             partner = *v;
             partner.index = partnerSlot(v->index);
             v->volume = 0;
@@ -94,7 +67,7 @@ void updateVoice(Channel& ch, const Sample& sample, const Song& song) {
     }
 
     if (ch.flags & CH_VOLUME) {
-        v->volume = voiceVolume(ch.volume, ch.volEnvValue, ch.fadeout, song.globalVolume);
+        v->volume = voiceVolume(ch.volume, ch.volEnvValue, ch.fadeout, player.globalVolume);
         setTargets(*v, v->volume, v->panning);
     }
 
@@ -109,7 +82,7 @@ void updateVoice(Channel& ch, const Sample& sample, const Song& song) {
 
     if (ch.flags & CH_FREQUENCY) {
         const bool linear = (song.flags & linearFrequencyTable) != 0;
-        const VoiceStep step = voiceStep(periodFrequency(ch.period, ch.periodDelta, linear), mixRate);
+        const VoiceStep step = voiceStep(periodFrequency(ch.period, ch.periodDelta, linear), player.sizes.mixRate);
         v->stepWhole = step.whole;
         v->stepFraction = step.fraction;
     }

@@ -9,6 +9,7 @@
 namespace music {
 
 struct Channel;
+class Player;
 
 struct Voice {
     int32_t index = 0;       // own slot number, rewritten after a hand-off copy
@@ -34,35 +35,17 @@ struct Voice {
 inline constexpr int32_t voiceForward = 1;
 inline constexpr int32_t voiceBackward = 2;
 
+// The pool a Player holds: channel i owns slots i and i + channelSlots.
 inline constexpr int voiceCount = 64;
 inline constexpr int channelSlots = 32;
-
-extern Voice voices[voiceCount];
-
-// Every slot idle, holding its own index, at step 1.0: the pool as a start of
-// playback leaves it.
-void resetVoicePool();
 
 // Carries the channel's flagged changes over to its voice: note start (with the
 // hand-off of a sounding voice to the partner slot), volume, panning, step.
 // The sample is the one a note start begins; never null.
-void updateVoice(Channel& channel, const Sample& sample, const Song& song);
+void updateVoice(Player& player, Channel& channel, const Sample& sample);
 
 // The voice volume 0..127 from the channel volume, envelope value, fade-out and
 // global volume, with the player's single-precision roundings.
 int32_t voiceVolume(int32_t volume, int32_t envelope, int32_t fadeout, int32_t globalVolume);
-
-// The playback frequency in Hz of a period (plus this tick's delta) in the
-// Song's frequency table, before the 100 Hz floor.
-int64_t periodFrequency(int32_t period, int32_t periodDelta, bool linearTable);
-
-struct VoiceStep {
-    uint32_t whole;
-    uint32_t fraction;  // units of 2^-32
-};
-
-// The 32.32 resampling step for a frequency at an output rate; frequencies below
-// 100 Hz play at 100 Hz.
-VoiceStep voiceStep(int64_t frequency, int32_t rate);
 
 }  // namespace music

@@ -2,37 +2,37 @@
 // delta-coded sample data, normalised for the replayer and the mixer.
 #include "music/xm_loader.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "music/audio_output.h"
+#include "music/arithmetic.h"
 #include "music/module_source.h"
 #include "music/sequencer.h"
+#include "music/xm_format.h"
 
 namespace music {
 
 namespace {
 
-char loadError[128];
-
-void clearError() { loadError[0] = '\0'; }
-
-// Always returns false, so a parse step can `return fail(...)`.
-bool fail(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(loadError, sizeof loadError, format, args);
-    va_end(args);
-    return false;
-}
-
 // Reads little-endian fields through the module file layer; a read that comes
 // back short means the file ended.
 class Reader {
 public:
-    explicit Reader(ModuleFile* file) : file_(file) {}
+    Reader(ModuleFile* file, LoadError* error) : file_(file), error_(error) {}
+
+    // Always false, so a parse step ends with `return in.fail(...)`. The
+    // reason goes to the caller's record, when there is one.
+    bool fail(const char* format, ...) {
+        if (error_ == nullptr) return false;
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(error_->message, sizeof error_->message, format, args);
+        va_end(args);
+        return false;
+    }
 
     bool bytes(void* destination, int32_t count) {
         return readModuleFile(destination, count, file_) == count;
@@ -59,11 +59,24 @@ public:
         seekModuleFile(file_, static_cast<int32_t>(position), seekFromStart);
         return true;
     }
+    // A fixed-size text field, kept without its trailing spaces and padding.
+    template <size_t capacity>
+    bool text(char (&into)[capacity], int32_t count) {
+        static_assert(capacity > 0);
+        char field[64] = {};
+        if (count > int32_t(sizeof field) || !bytes(field, count)) return false;
+        int32_t length = std::min<int32_t>(count, int32_t(capacity) - 1);
+        while (length > 0 && (field[length - 1] == ' ' || field[length - 1] == '\0')) --length;
+        std::memcpy(into, field, size_t(length));
+        into[length] = '\0';
+        return true;
+    }
     void skip(int32_t count) { seekModuleFile(file_, count, seekFromCurrent); }
     int32_t tell() { return tellModuleFile(file_); }
 
 private:
     ModuleFile* file_;
+    LoadError* error_;
 };
 
 // Envelope values run 0..64; a larger one would overflow the replayer's 16.16
@@ -71,33 +84,36 @@ private:
 bool readEnvelopePoints(Reader& in, EnvelopePoint (&points)[maxEnvelopePoints]) {
     for (EnvelopePoint& p : points) {
         if (!in.u16(p.x) || !in.u16(p.y)) return false;
-        if (p.y > 64) p.y = 64;
+        p.y = static_cast<uint16_t>(std::min<int32_t>(p.y, maxVolume));
     }
     return true;
 }
 
 bool parseHeader(Reader& in, Song& song, int& filePatternCount) {
-    char id[17];
-    if (!in.bytes(id, 17) || std::memcmp(id, "Extended Module: ", 17) != 0)
-        return fail("not an XM module");
+    char id[xm::moduleIdBytes];
+    if (!in.bytes(id, xm::moduleIdBytes) || std::memcmp(id, xm::moduleId, xm::moduleIdBytes) != 0)
+        return in.fail("not an XM module");
     song.tickRoutine = songTick;
-    song.initialGlobalVolume = 64;
+    song.initialGlobalVolume = maxVolume;
 
     uint32_t headerBytes = 0;
     uint16_t songLength, restart, channels, patterns, instruments, flags, speed, bpm;
-    if (!in.seekTo(60) || !in.u32(headerBytes) || !in.u16(songLength) || !in.u16(restart) ||
-        !in.u16(channels) || !in.u16(patterns) || !in.u16(instruments) || !in.u16(flags) ||
-        !in.u16(speed) || !in.u16(bpm) || !in.bytes(song.orderTable, 256))
-        return fail("module header cut short");
+    if (!in.seekTo(xm::titleOffset) || !in.text(song.title, xm::titleBytes) ||
+        !in.seekTo(xm::trackerNameOffset) || !in.text(song.trackerName, xm::trackerNameBytes) ||
+        !in.seekTo(xm::headerSizeOffset) || !in.u32(headerBytes) || !in.u16(songLength) ||
+        !in.u16(restart) || !in.u16(channels) || !in.u16(patterns) || !in.u16(instruments) ||
+        !in.u16(flags) || !in.u16(speed) || !in.u16(bpm) ||
+        !in.bytes(song.orderTable, xm::orderTableBytes))
+        return in.fail("module header cut short");
 
-    if (songLength == 0) return fail("the order list is empty");
+    if (songLength == 0) return in.fail("the order list is empty");
     // The order table has 256 entries; a longer song cannot name more.
     if (songLength > 256) songLength = 256;
     if (channels == 0 || channels > channelCapacity)
-        return fail("module declares %u channels (1 to %d playable)", channels, channelCapacity);
-    if (patterns > maxPatterns) return fail("module declares %u patterns", patterns);
-    if (instruments > maxInstruments) return fail("module declares %u instruments", instruments);
-    if (static_cast<int16_t>(bpm) < 1) return fail("default tempo of %d BPM", static_cast<int16_t>(bpm));
+        return in.fail("module declares %u channels (1 to %d playable)", channels, channelCapacity);
+    if (patterns > maxPatterns) return in.fail("module declares %u patterns", patterns);
+    if (instruments > maxInstruments) return in.fail("module declares %u instruments", instruments);
+    if (static_cast<int16_t>(bpm) < 1) return in.fail("default tempo of %d BPM", static_cast<int16_t>(bpm));
     // Trackers write restart positions past the end; they mean the start.
     if (restart >= songLength) restart = 0;
 
@@ -109,7 +125,7 @@ bool parseHeader(Reader& in, Song& song, int& filePatternCount) {
     song.defaultSpeed = static_cast<int16_t>(speed);
     song.defaultBpm = static_cast<int16_t>(bpm);
     filePatternCount = patterns;
-    if (!in.seekTo(int64_t{60} + headerBytes)) return fail("module header cut short");
+    if (!in.seekTo(int64_t{xm::headerSizeOffset} + headerBytes)) return in.fail("module header cut short");
     return true;
 }
 
@@ -131,8 +147,8 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
         uint8_t packing;
         uint16_t rows, packedBytes;
         if (!in.u32(headerBytes) || !in.u8(packing) || !in.u16(rows) || !in.u16(packedBytes))
-            return fail("pattern %d header cut short", p);
-        if (rows == 0 || rows > maxPatternRows) return fail("pattern %d has %u rows", p, rows);
+            return in.fail("pattern %d header cut short", p);
+        if (rows == 0 || rows > maxPatternRows) return in.fail("pattern %d has %u rows", p, rows);
         Pattern& pattern = song.patterns[p];
         pattern.rowCount = rows;
         const int cellCount = rows * channels;
@@ -141,22 +157,24 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
         for (int c = 0; c < cellCount; ++c) {
             Cell& cell = pattern.cells[c];
             uint8_t b;
-            if (!in.u8(b)) return fail("pattern %d data cut short", p);
-            if (b & 0x80) {
-                uint8_t* fields[5] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect, &cell.param};
-                for (int f = 0; f < 5; ++f)
-                    if ((b & (1 << f)) && !in.u8(*fields[f])) return fail("pattern %d data cut short", p);
+            if (!in.u8(b)) return in.fail("pattern %d data cut short", p);
+            if (b & xm::packedCell) {
+                uint8_t* fields[xm::cellFields] = {&cell.note, &cell.instrument, &cell.volume,
+                                                   &cell.effect, &cell.param};
+                for (int f = 0; f < xm::cellFields; ++f)
+                    if ((b & (xm::noteFollows << f)) && !in.u8(*fields[f]))
+                        return in.fail("pattern %d data cut short", p);
             } else {
                 cell.note = b;
                 if (!in.u8(cell.instrument) || !in.u8(cell.volume) || !in.u8(cell.effect) ||
                     !in.u8(cell.param))
-                    return fail("pattern %d data cut short", p);
+                    return in.fail("pattern %d data cut short", p);
             }
-            if (cell.note == 97)
+            if (cell.note == xm::keyOffNote)
                 cell.note = keyOffNote;
-            else if (cell.note > 97 && cell.note != keyOffNote)
+            else if (cell.note > xm::keyOffNote && cell.note != keyOffNote)
                 cell.note = 0;  // would index past the 96-entry sample map
-            if (cell.instrument > 128) cell.instrument = 0;
+            if (cell.instrument > xm::maxInstrumentNumber) cell.instrument = 0;
         }
     }
     for (int p = filePatternCount; p < song.usedPatternCount; ++p) {
@@ -168,15 +186,15 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
 
 // The replayer steps envelopes that are on without bounds tests: their points
 // must fit and increase, and the sustain and loop points must exist.
-bool checkEnvelope(uint8_t& type, uint8_t pointCount, const EnvelopePoint* points, uint8_t sustain,
+bool checkEnvelope(Reader& in, uint8_t& type, uint8_t pointCount, const EnvelopePoint* points, uint8_t sustain,
                    uint8_t loopStart, uint8_t loopEnd, int instrument, const char* which) {
     if (pointCount < 2) type = 0;
     if (!(type & envelopeOn)) return true;
     if (pointCount > maxEnvelopePoints)
-        return fail("instrument %d %s envelope has %u points", instrument, which, pointCount);
+        return in.fail("instrument %d %s envelope has %u points", instrument, which, pointCount);
     for (int k = 1; k < pointCount; ++k)
         if (points[k].x <= points[k - 1].x)
-            return fail("instrument %d %s envelope positions do not increase", instrument, which);
+            return in.fail("instrument %d %s envelope positions do not increase", instrument, which);
     if (sustain >= pointCount) type &= static_cast<uint8_t>(~envelopeSustain);
     if (loopStart >= pointCount || loopEnd >= pointCount) type &= static_cast<uint8_t>(~envelopeLoop);
     return true;
@@ -184,32 +202,22 @@ bool checkEnvelope(uint8_t& type, uint8_t pointCount, const EnvelopePoint* point
 
 bool parseInstrumentHeader(Reader& in, Instrument& ins, int number, int64_t start, uint32_t headerBytes) {
     uint32_t sampleHeaderBytes;
-    uint8_t tail[16];
-    if (!in.u32(sampleHeaderBytes) || !in.bytes(ins.sampleMap, 96) ||
+    uint16_t fadeout;
+    if (!in.u32(sampleHeaderBytes) || !in.bytes(ins.sampleMap, sizeof ins.sampleMap) ||
         !readEnvelopePoints(in, ins.volEnvPoints) || !readEnvelopePoints(in, ins.panEnvPoints) ||
-        !in.bytes(tail, 16))
-        return fail("instrument %d header cut short", number);
-    ins.volEnvPointCount = tail[0];
-    ins.panEnvPointCount = tail[1];
-    ins.volEnvSustain = tail[2];
-    ins.volEnvLoopStart = tail[3];
-    ins.volEnvLoopEnd = tail[4];
-    ins.panEnvSustain = tail[5];
-    ins.panEnvLoopStart = tail[6];
-    ins.panEnvLoopEnd = tail[7];
-    ins.volEnvType = tail[8];
-    ins.panEnvType = tail[9];
-    ins.vibratoType = tail[10];
-    ins.vibratoSweep = tail[11];
-    ins.vibratoDepth = tail[12];
-    ins.vibratoRate = tail[13];
-    ins.fadeout = static_cast<uint16_t>((tail[14] | tail[15] << 8) << 1);
-    if (!checkEnvelope(ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
+        !in.u8(ins.volEnvPointCount) || !in.u8(ins.panEnvPointCount) || !in.u8(ins.volEnvSustain) ||
+        !in.u8(ins.volEnvLoopStart) || !in.u8(ins.volEnvLoopEnd) || !in.u8(ins.panEnvSustain) ||
+        !in.u8(ins.panEnvLoopStart) || !in.u8(ins.panEnvLoopEnd) || !in.u8(ins.volEnvType) ||
+        !in.u8(ins.panEnvType) || !in.u8(ins.vibratoType) || !in.u8(ins.vibratoSweep) ||
+        !in.u8(ins.vibratoDepth) || !in.u8(ins.vibratoRate) || !in.u16(fadeout))
+        return in.fail("instrument %d header cut short", number);
+    ins.fadeout = static_cast<uint16_t>(fadeout * xm::fadeoutScale);
+    if (!checkEnvelope(in, ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
                        ins.volEnvLoopStart, ins.volEnvLoopEnd, number, "volume") ||
-        !checkEnvelope(ins.panEnvType, ins.panEnvPointCount, ins.panEnvPoints, ins.panEnvSustain,
+        !checkEnvelope(in, ins.panEnvType, ins.panEnvPointCount, ins.panEnvPoints, ins.panEnvSustain,
                        ins.panEnvLoopStart, ins.panEnvLoopEnd, number, "panning"))
         return false;
-    if (!in.seekTo(start + headerBytes)) return fail("instrument %d header cut short", number);
+    if (!in.seekTo(start + headerBytes)) return in.fail("instrument %d header cut short", number);
     return true;
 }
 
@@ -220,18 +228,20 @@ bool parseSampleHeader(Reader& in, Sample& s, uint32_t& storedBytes, int instrum
     if (!in.u32(s.length) || !in.u32(s.loopStart) || !in.u32(s.loopLength) || !in.u8(s.volume) ||
         !in.u8(reinterpret_cast<uint8_t&>(s.finetune)) || !in.u8(type) || !in.u8(panning) ||
         !in.u8(reinterpret_cast<uint8_t&>(s.relativeNote)))
-        return fail("instrument %d sample %d header cut short", instrument, number);
-    in.skip(23);
+        return in.fail("instrument %d sample %d header cut short", instrument, number);
+    in.skip(xm::sampleReservedBytes);
+    if (!in.text(s.name, xm::sampleNameBytes))
+        return in.fail("instrument %d sample %d header cut short", instrument, number);
     s.panning = panning;
     storedBytes = s.length;
     if (storedBytes > maxSampleBytes)
-        return fail("instrument %d sample %d is too long (%u bytes)", instrument, number, storedBytes);
+        return in.fail("instrument %d sample %d is too long (%u bytes)", instrument, number, storedBytes);
 
     s.loopType = loopNone;
     s.bits = 8;
-    if (type & 1) s.loopType = loopForward;
-    if (type & 2) s.loopType = loopPingPong;
-    if (type & 0x10) s.bits = 16;
+    if (type & xm::sampleForwardLoop) s.loopType = loopForward;
+    if (type & xm::samplePingPongLoop) s.loopType = loopPingPong;
+    if (type & xm::sample16Bit) s.bits = 16;
     if (s.loopType == loopNone) {
         s.loopStart = 0;
         s.loopLength = s.length;
@@ -258,7 +268,7 @@ bool parseSampleHeader(Reader& in, Sample& s, uint32_t& storedBytes, int instrum
             s.loopLength = s.length - s.loopStart;
         }
     }
-    if (s.volume > 64) s.volume = 64;
+    s.volume = static_cast<uint8_t>(clampVolume(s.volume));
     if (s.length > 0) s.data = std::make_unique<int16_t[]>(size_t{s.length} + sampleSlackFrames);
     return true;
 }
@@ -319,15 +329,16 @@ bool parseInstruments(Reader& in, Song& song) {
         const int64_t start = in.tell();
         uint32_t headerBytes;
         uint16_t sampleCount;
-        if (!in.u32(headerBytes)) return fail("instrument %d header cut short", number);
-        in.skip(23);
-        if (!in.u16(sampleCount)) return fail("instrument %d header cut short", number);
+        if (!in.u32(headerBytes) || !in.text(ins.name, xm::instrumentNameBytes))
+            return in.fail("instrument %d header cut short", number);
+        in.skip(xm::instrumentTypeBytes);
+        if (!in.u16(sampleCount)) return in.fail("instrument %d header cut short", number);
         if (sampleCount > maxSamplesPerInstrument)
-            return fail("instrument %d declares %u samples", number, sampleCount);
+            return in.fail("instrument %d declares %u samples", number, sampleCount);
         ins.sampleCount = sampleCount;
-        for (Sample*& slot : ins.samples) slot = &emptySample;
+        for (const Sample*& slot : ins.samples) slot = &emptySample;
         if (sampleCount == 0) {
-            if (!in.seekTo(start + headerBytes)) return fail("instrument %d header cut short", number);
+            if (!in.seekTo(start + headerBytes)) return in.fail("instrument %d header cut short", number);
             continue;
         }
         if (!parseInstrumentHeader(in, ins, number, start, headerBytes)) return false;
@@ -353,11 +364,13 @@ bool parseInstruments(Reader& in, Song& song) {
 
 }  // namespace
 
-Song* loadSong(const char* name, SampleLoader sampleLoader) {
-    clearError();
-    ModuleFile* file = openModuleFile(name);
+Song* loadSong(const FileCallbacks& source, const char* name, SampleLoader sampleLoader,
+               LoadError* error) {
+    if (error != nullptr) error->message[0] = '\0';
+    ModuleFile* file = openModuleFile(source, name);
+    Reader in(file, error);
     if (!file) {
-        fail(fileCallbacksInstalled() ? "cannot open the module" : "no module source installed");
+        in.fail(source.complete() ? "cannot open the module" : "no module source installed");
         return nullptr;
     }
     Song* song = nullptr;
@@ -365,12 +378,11 @@ Song* loadSong(const char* name, SampleLoader sampleLoader) {
     try {
         song = new Song{};
         song->sampleLoader = sampleLoader;
-        Reader in(file);
         int filePatternCount = 0;
         parsed = parseHeader(in, *song, filePatternCount) && parsePatterns(in, *song, filePatternCount) &&
                  parseInstruments(in, *song);
     } catch (const std::bad_alloc&) {
-        fail("out of memory");
+        in.fail("out of memory");
     }
     closeModuleFile(file);
     if (parsed) return song;
@@ -380,15 +392,9 @@ Song* loadSong(const char* name, SampleLoader sampleLoader) {
 
 bool freeSong(Song* song) {
     if (!song) return false;
-    // The feeder may be mixing from this Song's samples: let it finish the block,
-    // then stop it for good before anything is released.
-    waitWhileFeederBusy();
-    stopPlayback(song);
     // Patterns, instruments, samples and their frames are owned by the records.
     delete song;
     return true;
 }
-
-const char* lastLoadError() { return loadError; }
 
 }  // namespace music

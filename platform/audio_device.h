@@ -24,6 +24,8 @@ public:
     virtual void startLoop() = 0;
     // Bytes played since startLoop: a 32-bit count that wraps, not a place in the loop.
     virtual uint32_t playPositionBytes() = 0;
+    // Holds the loop where it is (the position stays) or plays on from there.
+    virtual void pause(bool paused) = 0;
     // Stops at once and hands the buffer back: after it the device no longer reads it.
     virtual void reset() = 0;
     // Forgets the buffer given to prepareLoop.

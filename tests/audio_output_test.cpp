@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <cstdlib>
 #include <new>
 
-#include "music/mixer.h"
 #include "music/module_source.h"
+#include "music/player.h"
 #include "music/voice.h"
+#include "music/xm_loader.h"
 #include "platform/clock.h"
 #include "platform/offline/offline_audio_device.h"
 
@@ -71,37 +76,26 @@ using music::Song;
 // Ticks of a song without patterns: rows of six ticks, 64 rows an order entry,
 // so the position records have something to show.
 std::atomic<int32_t> ticks{0};
-void countingTick(Song& song) {
+void countingTick(music::Player& player) {
     const int32_t tick = ticks.fetch_add(1, std::memory_order_relaxed);
-    song.row = (tick / 6) % 64;
-    song.orderPosition = tick / (6 * 64);
+    player.row = (tick / 6) % 64;
+    player.orderPosition = tick / (6 * 64);
 }
-
-void* openNothing(const char*) { return nullptr; }
-int32_t closeNothing(void*) { return 0; }
-int32_t readNothing(void*, int32_t, void*) { return 0; }
-void* seekNothing(void* handle, int32_t, uint8_t) { return handle; }
-int32_t tellNothing(void*) { return 0; }
 
 // Ticks at frames 0, 711, 1422, ... before the end of `frames`.
 int32_t ticksWithin(int32_t frames) { return (frames - 1) / 711 + 1; }
 
 class AudioOutput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        music::mixRate = 44100;
-        music::bufferMilliseconds = 1000;
-        music::setFileCallbacks(openNothing, closeNothing, readNothing, seekNothing, tellNothing);
-        music::setAudioDevice(&device);
+    void SetUp() override { ticks = 0; }
+
+    static Song countingSong() {
+        Song song;
         song.defaultBpm = 155;  // 711 frames per tick
         song.defaultSpeed = 6;
         song.initialGlobalVolume = 64;
         song.tickRoutine = countingTick;
-        ticks = 0;
-    }
-    void TearDown() override {
-        music::stopPlayback(&song);
-        music::setAudioDevice(nullptr);
+        return song;
     }
 
     // Moves the cursor and waits until the feeder has made a whole pass after
@@ -112,8 +106,10 @@ protected:
         while (device.positionQueries() < queries + 2) platform::sleepMilliseconds(1);
     }
 
+    Song song = countingSong();
+    music::Player player{song};
     platform::OfflineAudioDevice device;
-    Song song;
+    music::AudioOutput output{device};
 };
 
 TEST(OutputSizes, FollowTheMixRate) {
@@ -127,63 +123,62 @@ TEST(OutputSizes, FollowTheMixRate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
-        music::mixRate = c.rate;
-        music::deriveOutputSizes();
-        EXPECT_EQ(music::blockFrames, c.blockFrames);
-        EXPECT_EQ(music::ringFrames, c.ringFrames);
-        EXPECT_EQ(music::blockCount, c.blockCount);
-        EXPECT_EQ(music::rampFrames, c.rampFrames);
-        EXPECT_EQ(music::rampFramesInverse, 1.0f / float(c.rampFrames));
-        EXPECT_EQ(music::secondsPerFrame, 1.0f / float(c.rate));
+        const music::OutputSizes sizes = music::outputSizes(c.rate);
+        const music::RingSizes ring = music::ringSizes(c.rate, music::showBufferMilliseconds);
+        EXPECT_EQ(sizes.blockFrames, c.blockFrames);
+        EXPECT_EQ(ring.blockFrames, c.blockFrames);
+        EXPECT_EQ(ring.ringFrames, c.ringFrames);
+        EXPECT_EQ(ring.blockCount, c.blockCount);
+        EXPECT_EQ(sizes.rampFrames, c.rampFrames);
+        EXPECT_EQ(sizes.rampFramesInverse, 1.0f / float(c.rampFrames));
+        EXPECT_EQ(sizes.secondsPerFrame, 1.0f / float(c.rate));
     }
-    music::mixRate = 44100;
-    music::deriveOutputSizes();
 }
 
 TEST_F(AudioOutput, StartPrefillsTheRingFromATickAtOrderZeroRowZero) {
-    music::voices[7].sample = &music::emptySample;
-    ASSERT_TRUE(music::startPlayback(&song));
+    player.voices[7].sample = &music::emptySample;
+    ASSERT_TRUE(output.startPlayback(player));
 
     EXPECT_TRUE(device.isOpen());
     EXPECT_TRUE(device.isPlaying());
     EXPECT_EQ(device.framesPerSecond(), 44100);
     EXPECT_EQ(device.loopBytes(), 353600u);
-    EXPECT_EQ(song.samplesPerTick, 711);
+    EXPECT_EQ(player.samplesPerTick, 711);
     // The first block: runs of 711 and 173 frames, 16 + 3 ms.
-    EXPECT_EQ(music::playingOrder(&song), 0);
-    EXPECT_EQ(music::playingRow(&song), 0);
-    EXPECT_EQ(music::playingTimeMs(&song), 19);
+    EXPECT_EQ(output.playingOrder(), 0);
+    EXPECT_EQ(output.playingRow(), 0);
+    EXPECT_EQ(output.playingTimeMs(), 19);
     // The prefill ran exactly the ticks due in the ring, the first at frame 0.
     EXPECT_EQ(ticks.load(), ticksWithin(88400));
-    EXPECT_EQ(song.samplesLeft, ticksWithin(88400) * 711 - 88400);
+    EXPECT_EQ(player.samplesLeft, ticksWithin(88400) * 711 - 88400);
     // Every voice starts idle, in its own slot, at a step of exactly 1.0.
-    EXPECT_EQ(music::voices[7].sample, nullptr);
-    EXPECT_EQ(music::voices[40].index, 40);
-    EXPECT_EQ(music::voices[40].stepWhole, 1u);
-    EXPECT_EQ(music::voices[40].stepFraction, 0u);
+    EXPECT_EQ(player.voices[7].sample, nullptr);
+    EXPECT_EQ(player.voices[40].index, 40);
+    EXPECT_EQ(player.voices[40].stepWhole, 1u);
+    EXPECT_EQ(player.voices[40].stepFraction, 0u);
 }
 
 TEST_F(AudioOutput, FeederRefillsOnlyTheBlocksTheCursorHasLeft) {
-    ASSERT_TRUE(music::startPlayback(&song));
+    ASSERT_TRUE(output.startPlayback(player));
     playTo(883);  // still block 0: nothing to refill
     EXPECT_EQ(ticks.load(), ticksWithin(88400));
-    EXPECT_EQ(music::playingTimeMs(&song), 19);
+    EXPECT_EQ(output.playingTimeMs(), 19);
 
     playTo(884);  // block 0 left: it now holds frames 88400..89283
     EXPECT_EQ(ticks.load(), ticksWithin(88400 + 884));
     // Heard: the end of block 1, filled by the prefill (19 + 12 + 7 ms).
-    EXPECT_EQ(music::playingTimeMs(&song), 38);
+    EXPECT_EQ(output.playingTimeMs(), 38);
 
     playTo(884 * 60 + 10);
     EXPECT_EQ(ticks.load(), ticksWithin(88400 + 884 * 60));
     playTo(88400 + 884 * 3);  // one turn later, in block 3
     EXPECT_EQ(ticks.load(), ticksWithin(88400 + 884 * 103));
     // Heard: the block under the cursor, refilled one turn ago.
-    EXPECT_EQ(music::playingRow(&song), (ticksWithin(88400 + 884 * 4) - 1) / 6 % 64);
+    EXPECT_EQ(output.playingRow(), (ticksWithin(88400 + 884 * 4) - 1) / 6 % 64);
 }
 
 TEST_F(AudioOutput, DeviceByteCountWrappingKeepsTheRingInStep) {
-    ASSERT_TRUE(music::startPlayback(&song));
+    ASSERT_TRUE(output.startPlayback(player));
     // 884 frames short of 2^32 bytes, then 884 frames past it: two blocks apart.
     const uint32_t before = 0u - 884u * 4u;
     const uint32_t ringBytes = 88400u * 4u;
@@ -200,58 +195,46 @@ TEST_F(AudioOutput, DeviceByteCountWrappingKeepsTheRingInStep) {
 }
 
 TEST_F(AudioOutput, StartAndStopInAnyOrder) {
-    EXPECT_EQ(music::playingTimeMs(&song), 0) << "before any start";
-    EXPECT_TRUE(music::stopPlayback(&song)) << "nothing plays";
-    EXPECT_TRUE(music::stopPlayback(&song)) << "twice";
-    EXPECT_FALSE(music::stopPlayback(nullptr));
-    EXPECT_FALSE(music::startPlayback(nullptr));
+    EXPECT_EQ(output.playingTimeMs(), 0) << "before any start";
+    EXPECT_TRUE(output.stopPlayback()) << "nothing plays";
+    EXPECT_TRUE(output.stopPlayback()) << "twice";
 
-    ASSERT_TRUE(music::startPlayback(&song));
+    ASSERT_TRUE(output.startPlayback(player));
     playTo(884 * 30);
-    EXPECT_GT(music::playingTimeMs(&song), 19);
-    EXPECT_EQ(music::playingTimeMs(nullptr), 0);
-    EXPECT_EQ(music::playingOrder(nullptr), 0);
-    EXPECT_EQ(music::playingRow(nullptr), 0);
+    EXPECT_GT(output.playingTimeMs(), 19);
 
     // A start while playing stops first (the device opens again) and begins anew.
     ticks = 0;
-    ASSERT_TRUE(music::startPlayback(&song));
-    EXPECT_EQ(music::playingTimeMs(&song), 19);
+    ASSERT_TRUE(output.startPlayback(player));
+    EXPECT_EQ(output.playingTimeMs(), 19);
     EXPECT_EQ(ticks.load(), ticksWithin(88400));
 
-    EXPECT_TRUE(music::stopPlayback(&song));
+    EXPECT_TRUE(output.stopPlayback());
     EXPECT_FALSE(device.isOpen());
     EXPECT_EQ(device.loop(), nullptr);
-    EXPECT_EQ(music::playingOrder(&song), 0);
-    EXPECT_EQ(music::playingTimeMs(&song), 0) << "after stop";
+    EXPECT_EQ(output.playingOrder(), 0);
+    EXPECT_EQ(output.playingTimeMs(), 0) << "after stop";
 }
 
-TEST_F(AudioOutput, RefusedStartsChangeOnlyWhatTheyMust) {
-    // Callbacks missing: refused right after the initial stop, voices untouched.
-    music::setFileCallbacks(openNothing, nullptr, readNothing, seekNothing, tellNothing);
-    music::voices[3].sample = &music::emptySample;
-    EXPECT_FALSE(music::startPlayback(&song));
-    EXPECT_EQ(music::voices[3].sample, &music::emptySample);
-    EXPECT_FALSE(device.isOpen());
-
+TEST_F(AudioOutput, ARefusedDeviceLeavesThePlayerPreparedAndSilent) {
     // No device: voices and song prepared, no thread, silence.
-    music::setFileCallbacks(openNothing, closeNothing, readNothing, seekNothing, tellNothing);
+    player.voices[3].sample = &music::emptySample;
     device.refuseOpen(true);
-    EXPECT_FALSE(music::startPlayback(&song));
-    EXPECT_EQ(music::voices[3].sample, nullptr);
-    EXPECT_EQ(song.samplesPerTick, 711);
+    EXPECT_FALSE(output.startPlayback(player));
+    EXPECT_EQ(player.voices[3].sample, nullptr);
+    EXPECT_EQ(player.samplesPerTick, 711);
     EXPECT_EQ(ticks.load(), 0);
     platform::sleepMilliseconds(20);
     EXPECT_EQ(device.positionQueries(), 0u);
-    EXPECT_EQ(music::playingTimeMs(&song), 0);
-    EXPECT_TRUE(music::stopPlayback(&song));
+    EXPECT_EQ(output.playingTimeMs(), 0);
+    EXPECT_TRUE(output.stopPlayback());
 
     device.refuseOpen(false);
-    EXPECT_TRUE(music::startPlayback(&song));
+    EXPECT_TRUE(output.startPlayback(player));
 }
 
 TEST_F(AudioOutput, NothingIsAllocatedWhilePlaying) {
-    ASSERT_TRUE(music::startPlayback(&song));
+    ASSERT_TRUE(output.startPlayback(player));
     playTo(884);  // the feeder's first fill out of the way
     countingAllocations = true;
     allocations = 0;
@@ -262,19 +245,63 @@ TEST_F(AudioOutput, NothingIsAllocatedWhilePlaying) {
     EXPECT_EQ(ticks.load(), ticksWithin(88400 + 884 * 99));
 }
 
+// The ring as the device plays it, captured a little less than a turn at every
+// look of the feeder, against the same tune pulled in uneven pieces.
+TEST(AudioOutputAgainstPull, AMinuteOfTheTuneIsTheSameBothWays) {
+    music::LoadError error;
+    std::unique_ptr<Song, bool (*)(Song*)> tune(
+        music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error), music::freeSong);
+    ASSERT_NE(tune, nullptr) << error.message;
+    constexpr uint32_t frames = 60 * 44100;
+
+    struct Captured {
+        std::vector<int16_t> pcm;
+        std::atomic<uint32_t> bytes{0};
+    } captured;
+    captured.pcm.resize(size_t(frames) * 2);
+    const auto sink = [](const uint8_t* bytes, uint32_t count, void* context) {
+        auto& into = *static_cast<Captured*>(context);
+        const uint32_t done = into.bytes.load(std::memory_order_relaxed);
+        std::memcpy(reinterpret_cast<uint8_t*>(into.pcm.data()) + done, bytes, count);
+        into.bytes.store(done + count, std::memory_order_release);
+    };
+    platform::OfflineAudioDevice device;
+    const music::RingSizes ring = music::ringSizes(44100, music::showBufferMilliseconds);
+    // One block short of the ring: the block under the cursor is the one the
+    // feeder has not refilled yet.
+    device.captureOnQuery(uint32_t(ring.ringFrames - ring.blockFrames) * 4, uint64_t(frames) * 4, sink,
+                          &captured);
+    {
+        music::Player live(*tune);
+        music::AudioOutput output(device);
+        ASSERT_TRUE(output.startPlayback(live));
+        while (captured.bytes.load(std::memory_order_acquire) < frames * 4) platform::sleepMilliseconds(1);
+    }
+
+    music::Player pulled(*tune);
+    std::vector<int16_t> pcm(size_t(frames) * 2);
+    for (uint32_t done = 0, piece = 1; done < frames; piece = piece * 7 % 5003 + 1) {
+        const uint32_t run = std::min(piece, frames - done);
+        pulled.render(pcm.data() + size_t(done) * 2, int32_t(run));
+        done += run;
+    }
+    EXPECT_TRUE(pcm == captured.pcm);
+    EXPECT_NE(std::count(pcm.begin(), pcm.end(), 0), ptrdiff_t(pcm.size()));
+}
+
 // Run under ThreadSanitizer by the test command: starts and stops racing a
 // feeder that is busy refilling, and queries from this thread meanwhile.
 TEST_F(AudioOutput, FeederStartStopStress) {
     for (int round = 0; round < 40; ++round) {
-        ASSERT_TRUE(music::startPlayback(&song));
+        ASSERT_TRUE(output.startPlayback(player));
         device.setPlayPositionBytes(uint32_t(round % 7) * 884 * 4 * 13);
         for (int k = 0; k < round % 4; ++k) {
-            EXPECT_GE(music::playingTimeMs(&song), 0);
-            EXPECT_LT(music::playingRow(&song), 64);
+            EXPECT_GE(output.playingTimeMs(), 0);
+            EXPECT_LT(output.playingRow(), 64);
             platform::sleepMilliseconds(1);
         }
         if (round % 3 == 0) {
-            EXPECT_TRUE(music::stopPlayback(&song));
+            EXPECT_TRUE(output.stopPlayback());
         }
     }
 }

@@ -127,7 +127,8 @@ TEST(CommandLineTest, RefusedWithAReason) {
 
 TEST(CommandLineTest, HelpListsEveryOption) {
     EXPECT_TRUE(parse({"--help"}).help);
-    for (const char* option : {"--mode", "--windowed", "--fullscreen", "--sound", "--no-sound", "--frame", "--capture", "--fps", "--seconds", "--help"}) {
+    EXPECT_TRUE(parse({"--version"}).version);
+    for (const char* option : {"--mode", "--windowed", "--fullscreen", "--sound", "--no-sound", "--frame", "--capture", "--fps", "--seconds", "--version", "--help"}) {
         EXPECT_NE(std::string(app::usageText).find(option), std::string::npos) << option;
     }
 }

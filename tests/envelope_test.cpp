@@ -29,7 +29,7 @@ std::vector<int32_t> volumeEnvelopeOutputs(const EnvelopeCase& c, bool& done) {
     std::vector<Row> rows = {{cell(49, 1)}};
     if (c.releaseStep) rows.push_back({cell(keyOffNote)});
     m.patterns = {pattern(64, rows)};
-    Player player(m);
+    TestPlayer player(m);
     std::vector<int32_t> out;
     for (size_t i = 0; i < c.expected.size(); ++i) {
         const bool stepped = player.channel().volEnvDone == 0;
@@ -102,7 +102,7 @@ TEST(Envelope, PanningEnvelopeRaisesPanningAndStartsAtCentre) {
     TestModule m;
     m.instruments[0].panningEnvelope = envelope({{0, 0}, {4, 64}}, envelopeOn);
     m.patterns = {pattern(64, {{cell(49, 1)}})};
-    Player player(m);
+    TestPlayer player(m);
     std::vector<int32_t> out;
     for (int i = 0; i < 6; ++i) {
         player.tick();
@@ -119,7 +119,7 @@ TEST(Envelope, FadeoutCountsFromTheReleaseTick) {
     m.instruments[0].fileFadeout = 128;
     m.speed = 31;
     m.patterns = {pattern(64, {{cell(49, 1)}, {cell(keyOffNote)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(31);
     EXPECT_EQ(player.channel().fadeout, 65536);
     player.tick();  // the release
@@ -136,7 +136,7 @@ TEST(Envelope, FadeoutCountsFromTheReleaseTick) {
 TEST(Envelope, FadeoutStepZeroNeverFades) {
     TestModule m;
     m.patterns = {pattern(64, {{cell(49, 1)}, {cell(keyOffNote)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(6 * 10);
     EXPECT_EQ(player.channel().keyOff, 1);
     EXPECT_EQ(player.channel().fadeout, 65536);

@@ -8,13 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "music/audio_output.h"
 #include "music/mixer.h"
 #include "music/module_source.h"
-#include "music/xm_loader.h"
-#include "platform/offline/offline_audio_device.h"
+#include "music/player.h"
 #include "music/song.h"
 #include "music/voice.h"
+#include "music/xm_loader.h"
 
 namespace {
 
@@ -54,6 +53,8 @@ int main() {
         if (kinds[s] == loopPingPong) sample.data[end] = sample.data[end - 1];
     }
 
+    Voice voices[voiceCount];
+    const OutputSizes sizes = outputSizes(defaultMixRate);
     std::vector<float> mix(2 * 2000);
     std::vector<int16_t> pcm(2 * 2000);
     Hash hash;
@@ -73,7 +74,7 @@ int main() {
         }
         const int32_t frames = int32_t(1 + nextRandom(2000));
         std::memset(mix.data(), 0, mix.size() * sizeof(float));
-        mixVoices(mix.data(), frames);
+        mixVoices(voices, sizes, mix.data(), frames);
         convertToPcm16(pcm.data(), mix.data(), frames);
         hash.add(mix.data(), size_t(frames) * 2 * sizeof(float));
         hash.add(pcm.data(), size_t(frames) * 2 * sizeof(int16_t));
@@ -90,21 +91,23 @@ int main() {
         }
     }
 
-    // The embedded module: the start of playback renders a whole ring, here ten
-    // seconds, through the sequencer, the replayer, the voice update and the mixer.
-    setFileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, memoryFileSeek,
-                     memoryFileTell);
-    Song* song = loadSong("0");
+    // The embedded module: ten seconds through the sequencer, the replayer, the
+    // voice update and the mixer.
+    LoadError error;
+    Song* song = loadSong(embeddedModuleCallbacks, "0", nullptr, &error);
     if (song == nullptr) {
-        std::fprintf(stderr, "embedded module: %s\n", lastLoadError());
+        std::fprintf(stderr, "embedded module: %s\n", error.message);
         return 1;
     }
-    platform::OfflineAudioDevice device;
-    setAudioDevice(&device);
-    bufferMilliseconds = 5000;
-    if (!startPlayback(song)) return 1;
-    hash.add(device.loop(), device.loopBytes());
-    stopPlayback(song);
+    {
+        // The frames of the ring a 5 s buffer makes, from the days the ring was
+        // hashed: the printed value stays comparable.
+        constexpr int32_t frames = 442000;
+        Player player(*song);
+        std::vector<int16_t> music(size_t(frames) * 2);
+        player.render(music.data(), frames);
+        hash.add(music.data(), music.size() * sizeof(int16_t));
+    }
     freeSong(song);
 
     std::printf("%016" PRIx64 "\n", hash.value);

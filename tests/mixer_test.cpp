@@ -16,7 +16,10 @@ namespace {
 
 using music::Sample;
 using music::Voice;
-using music::voices;
+
+// The pool the tests mix, and the ramp length of the show's output rate.
+Voice voices[music::voiceCount];
+const music::OutputSizes sizes = music::outputSizes(44100);
 
 constexpr uint32_t fractionNearOne = 0xFFFFFFFFu;
 
@@ -67,8 +70,6 @@ protected:
             voices[slot] = Voice{};
             voices[slot].index = slot;
         }
-        music::rampFrames = 128;
-        music::rampFramesInverse = 1.0f / 128.0f;
     }
 
     // A voice already at its gains (no ramp pending), stepping `step` frames per frame.
@@ -88,7 +89,7 @@ protected:
 
     static std::vector<float> mix(int32_t frames) {
         std::vector<float> out(size_t(frames) * 2, 0.0f);
-        music::mixVoices(out.data(), frames);
+        music::mixVoices(voices, sizes, out.data(), frames);
         return out;
     }
 };
@@ -293,12 +294,12 @@ TEST_F(Mixer, IdleVoicesAddNothingAndSoundingVoicesAdd) {
     steadyVoice(a, 127, 0, 1.0, 3);
     steadyVoice(b, 127, 127, 1.0, 40);
     std::vector<float> out(20, 1.0f);
-    music::mixVoices(out.data(), 10);
+    music::mixVoices(voices, sizes, out.data(), 10);
     const float left = float(float(1.0 + 1000.0 * gainFactor(127)) + -300.0 * gainFactor(127));
     EXPECT_EQ(out[0], left);
     EXPECT_EQ(out[1], float(1.0 + -300.0 * gainFactor(127)));
-    music::mixVoices(out.data(), 0);
-    music::mixVoices(out.data(), -5);
+    music::mixVoices(voices, sizes, out.data(), 0);
+    music::mixVoices(voices, sizes, out.data(), -5);
     EXPECT_EQ(out[0], left);
 }
 

@@ -21,24 +21,22 @@ std::vector<uint8_t> embeddedModuleFile() {
 
 void* openNothing(const char*) { return nullptr; }
 
-void installMemoryFile() {
-    setFileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, memoryFileSeek, memoryFileTell);
-}
+TEST(ModuleSource, CallbacksComeAllTogetherOrNotAtAll) {
+    EXPECT_TRUE(embeddedModuleCallbacks.complete());
+    const FileCallbacks incomplete =
+        fileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, nullptr, memoryFileTell);
+    EXPECT_FALSE(incomplete.complete());
+    EXPECT_EQ(incomplete.open, nullptr);
+    EXPECT_EQ(openModuleFile(incomplete, "0"), nullptr);
+    EXPECT_EQ(loadSong(incomplete, "0"), nullptr);
 
-TEST(ModuleSource, CallbacksAreInstalledAllTogetherOrNotAtAll) {
-    installMemoryFile();
-    EXPECT_TRUE(fileCallbacksInstalled());
-    setFileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, nullptr, memoryFileTell);
-    EXPECT_FALSE(fileCallbacksInstalled());
-    EXPECT_EQ(openModuleFile("0"), nullptr);
-    EXPECT_EQ(loadSong("0"), nullptr);
-
-    setFileCallbacks(openNothing, memoryFileClose, memoryFileRead, memoryFileSeek, memoryFileTell);
-    EXPECT_EQ(openModuleFile("0"), nullptr);
+    const FileCallbacks failing =
+        fileCallbacks(openNothing, memoryFileClose, memoryFileRead, memoryFileSeek, memoryFileTell);
+    EXPECT_TRUE(failing.complete());
+    EXPECT_EQ(openModuleFile(failing, "0"), nullptr);
 }
 
 TEST(ModuleSource, NullFileOperationsDoNothing) {
-    installMemoryFile();
     char buffer[4] = {'a', 'b', 'c', 'd'};
     EXPECT_EQ(readModuleFile(buffer, 4, nullptr), 0);
     EXPECT_EQ(buffer[0], 'a');
@@ -58,10 +56,10 @@ TEST(ModuleSource, MemoryFileServesTheEmbeddedModuleWhateverTheName) {
         EXPECT_EQ(std::memcmp(file->bytes, expected.data(), expected.size()), 0);
         memoryFileClose(file);
     }
-    // The loader reads it through the installed callbacks.
-    installMemoryFile();
-    Song* song = loadSong("0");
-    ASSERT_NE(song, nullptr) << lastLoadError();
+    // The loader reads it through the callbacks.
+    LoadError error;
+    Song* song = loadSong(embeddedModuleCallbacks, "0", nullptr, &error);
+    ASSERT_NE(song, nullptr) << error.message;
     EXPECT_GE(song->channelCount, 1);
     EXPECT_TRUE(freeSong(song));
 }

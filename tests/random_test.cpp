@@ -8,14 +8,11 @@
 
 namespace {
 
-using visuals::nextRandom;
-using visuals::randomSeed;
-
 class RandomTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved = randomSeed; }
-    void TearDown() override { randomSeed = saved; }
-    int32_t saved = 0;
+    double nextRandom() { return random.nextRandom(); }
+    visuals::RandomGenerator random;
+    int32_t& randomSeed = random.randomSeed;
 };
 
 TEST_F(RandomTest, FirstDrawsFromTheInitialSeed) {

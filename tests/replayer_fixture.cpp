@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "music/sequencer.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
 #include "tools/xmwriter/xm_writer.h"
@@ -79,19 +78,18 @@ std::vector<uint8_t> writeModule(const TestModule& m) {
 
 SongPtr buildSong(const TestModule& module) {
     const std::vector<uint8_t> bytes = writeModule(module);
-    SongPtr song(moduleio::loadSongFromBytes(bytes));
-    EXPECT_NE(song, nullptr) << lastLoadError();
+    LoadError error;
+    SongPtr song(moduleio::loadSongFromBytes(bytes, nullptr, &error));
+    EXPECT_NE(song, nullptr) << error.message;
     return song;
 }
 
-Player::Player(const TestModule& module) : song_(buildSong(module)) {
-    resetVoicePool();
-    prepareSequencer(*song_);
-}
+TestPlayer::TestPlayer(const TestModule& module)
+    : song_(buildSong(module)), player_(std::make_unique<music::Player>(*song_)) {}
 
-void Player::tick() { song_->tickRoutine(*song_); }
+void TestPlayer::tick() { song_->tickRoutine(*player_); }
 
-void Player::ticks(int count) {
+void TestPlayer::ticks(int count) {
     for (int i = 0; i < count; ++i) tick();
 }
 

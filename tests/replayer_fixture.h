@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "music/channel.h"
+#include "music/player.h"
 #include "music/song.h"
 #include "music/voice.h"
 
@@ -85,17 +86,21 @@ SongPtr buildSong(const TestModule& module);
 
 // Plays a Song from its start: the sequencer and the voice pool as the start of
 // playback leaves them.
-class Player {
+class TestPlayer {
 public:
-    explicit Player(const TestModule& module);
+    explicit TestPlayer(const TestModule& module);
     void tick();                 // one songTick
     void ticks(int count);
-    music::Song& song() { return *song_; }
-    music::Channel& channel(int i = 0) { return music::channels[i]; }
-    music::Voice& voice(int i = 0) { return *music::channels[i].voice; }
+    const music::Song& song() const { return *song_; }
+    // The playback state: position, tempo, channels, voices.
+    music::Player& state() { return *player_; }
+    music::Channel& channel(int i = 0) { return player_->channels[i]; }
+    music::Voice& voice(int i = 0) { return *player_->channels[i].voice; }
+    music::Voice& slot(int i) { return player_->voices[i]; }
 
 private:
     SongPtr song_;
+    std::unique_ptr<music::Player> player_;
 };
 
 inline music::Cell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t effect = 0,

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "music/pitch.h"
 #include "music/row.h"
 #include "tests/replayer_fixture.h"
 
@@ -32,7 +33,7 @@ TEST(RowProcessing, LinearNotePeriods) {
         m.instruments[0].finetune = c.finetune;
         m.instruments[0].relativeNote = c.relativeNote;
         m.patterns = {pattern(4, {{cell(c.note, 1)}})};
-        Player player(m);
+        TestPlayer player(m);
         player.tick();
         const Channel& ch = player.channel();
         EXPECT_EQ(ch.realNote, c.realNote) << int(c.note) << " " << int(c.finetune);
@@ -60,7 +61,7 @@ TEST(RowProcessing, AmigaNotePeriods) {
     TestModule m;
     m.flags = 0;
     m.patterns = {pattern(4, {{cell(61, 1)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.tick();
     EXPECT_EQ(player.channel().period, 856);
     EXPECT_EQ(player.voice().stepFraction, voiceStep(14317056 / 856, 44100).fraction);
@@ -88,7 +89,7 @@ TEST(RowProcessing, VolumeColumnAtTickZeroAndOnLaterTicks) {
         TestModule m;
         m.instruments[0].volume = 32;
         m.patterns = {pattern(4, {{cell(49, 1, c.value)}})};
-        Player player(m);
+        TestPlayer player(m);
         for (int t = 0; t < 3; ++t) {
             player.tick();
             EXPECT_EQ(player.channel().volume, c.volume[t]) << std::hex << int(c.value) << " tick " << t;
@@ -103,7 +104,7 @@ TEST(RowProcessing, PanningSlideLeavesTheRangeOnTheChannelOnly) {
     TestModule m;
     m.instruments[0].panning = 250;
     m.patterns = {pattern(4, {{cell(49, 1, 0xEF)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(3);
     EXPECT_EQ(player.channel().panning, 250 + 3 * 15);
     EXPECT_EQ(player.voice().panning, 255);
@@ -115,7 +116,7 @@ TEST(RowProcessing, VolumeColumnTonePortamento) {
     // slides there at one semitone per tick; row 3's note is not a
     // tone-portamento cell, so it jumps, and the column only stops the restart.
     m.patterns = {pattern(4, {{cell(49, 1)}, {cell(53, 0, 0, 3, 0)}, {cell(0, 0, 0xF1)}, {cell(49, 0, 0xF2)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(13);
     const Channel& ch = player.channel();
     EXPECT_EQ(ch.portaSpeed, 16);
@@ -141,7 +142,7 @@ TEST(RowProcessing, KeyOffWithAndWithoutVolumeEnvelope) {
         }
         m.instruments[0].fileFadeout = 1000;
         m.patterns = {pattern(4, {{cell(49, 1)}, {cell(keyOffNote)}})};
-        Player player(m);
+        TestPlayer player(m);
         player.ticks(6);
         EXPECT_EQ(player.channel().volEnvValue, withEnvelope ? 48 : 64);
         const Voice* voiceBefore = &player.voice();
@@ -161,7 +162,7 @@ TEST(RowProcessing, KeyOffWithAndWithoutVolumeEnvelope) {
 TEST(RowProcessing, EffectKReleasesWhateverItsParameter) {
     TestModule m;
     m.patterns = {pattern(4, {{cell(49, 1)}, {cell(0, 0, 0, 20, 0x10)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(7);
     EXPECT_EQ(player.channel().keyOff, 1);
     EXPECT_EQ(player.channel().volEnvValue, 0);
@@ -172,7 +173,7 @@ TEST(RowProcessing, NoteWithoutInstrumentAfterKeyOffRestartsButStaysReleased) {
     m.instruments[0].fileFadeout = 100;
     m.instruments[0].volume = 40;
     m.patterns = {pattern(4, {{cell(49, 1, 0x30)}, {cell(keyOffNote)}, {cell(53)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(12);
     player.tick();
     const Channel& ch = player.channel();
@@ -188,7 +189,7 @@ TEST(RowProcessing, InstrumentWithoutNoteResetsButDoesNotRestart) {
     TestModule m;
     m.instruments.push_back(instrument(20, 40));
     m.patterns = {pattern(4, {{cell(49, 1)}, {cell(0, 2)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(6);
     const Voice* before = &player.voice();
     player.tick();
@@ -204,7 +205,7 @@ TEST(RowProcessing, InstrumentBeyondTheModuleStartsTheEmptySample) {
     TestModule m;
     m.instruments.resize(7);
     m.patterns = {pattern(4, {{cell(49, 20)}, {cell(50)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.tick();
     const Channel& ch = player.channel();
     EXPECT_EQ(ch.instrument, 19);
@@ -239,12 +240,12 @@ TEST(RowProcessing, TickZeroEffects) {
     for (const Case& c : cases) {
         TestModule m;
         m.patterns = {pattern(4, {{cell(49, 1, 0, c.effect, c.param)}})};
-        Player player(m);
+        TestPlayer player(m);
         player.tick();
         EXPECT_EQ(player.channel().panning, c.panning) << c.name;
-        EXPECT_EQ(player.song().speed, c.speed) << c.name;
-        EXPECT_EQ(player.song().bpm, c.bpm) << c.name;
-        EXPECT_EQ(player.song().samplesPerTick, c.samplesPerTick) << c.name;
+        EXPECT_EQ(player.state().speed, c.speed) << c.name;
+        EXPECT_EQ(player.state().bpm, c.bpm) << c.name;
+        EXPECT_EQ(player.state().samplesPerTick, c.samplesPerTick) << c.name;
     }
 }
 
@@ -254,7 +255,7 @@ TEST(RowProcessing, ParameterMemoriesKeepTheirValueOnZero) {
                               {cell(0, 0, 0, 2, 0x34)}, {cell(0, 0, 0, 2, 0)},
                               {cell(0, 0, 0, 10, 0x56)}, {cell(0, 0, 0, 10, 0)},
                               {cell(0, 0, 0, 27, 0x78)}, {cell(0, 0, 0, 27, 0)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(6 * 8);
     const Channel& ch = player.channel();
     EXPECT_EQ(ch.portaUpSpeed, 0x12);
@@ -269,7 +270,7 @@ TEST(RowProcessing, TonePortamentoCellKeepsNoteInstrumentAndPeriod) {
     m.instruments[0].volume = 30;
     m.instruments.push_back(instrument(10, 128, 0, 12));
     m.patterns = {pattern(4, {{cell(49, 1, 0x20)}, {cell(61, 2, 0, 3, 0x08)}, {cell(0, 0, 0, 3, 0)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(7);
     const Channel& ch = player.channel();
     EXPECT_EQ(ch.note, 48);
@@ -291,7 +292,7 @@ TEST(RowProcessing, TonePortamentoCellKeepsNoteInstrumentAndPeriod) {
 TEST(RowProcessing, Effect5NoteRestartsAtTheOldPeriod) {
     TestModule m;
     m.patterns = {pattern(4, {{cell(49, 1)}, {cell(61, 0, 0, 5, 0x44)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(7);
     const Channel& ch = player.channel();
     EXPECT_EQ(ch.period, 4608);
@@ -308,7 +309,7 @@ std::vector<int64_t> channelFields(const Channel& c) {
             c.retrigVolumeChange, c.retrigInterval, c.portaTarget, c.portaSpeed};
 }
 
-std::vector<int64_t> playbackFields(const Song& s) {
+std::vector<int64_t> playbackFields(const music::Player& s) {
     return {s.tick, s.speed, s.bpm, s.samplesPerTick, s.row, s.orderPosition, s.nextRow, s.nextOrder,
             s.globalVolume};
 }
@@ -317,20 +318,20 @@ TEST(RowProcessing, IgnoredEffectsChangeNothing) {
     TestModule plain;
     plain.instruments[0].volumeEnvelope = envelope({{0, 64}, {8, 0}}, envelopeOn);
     plain.patterns = {pattern(4, {{cell(49, 1)}, {cell(50)}})};
-    Player reference(plain);
+    TestPlayer reference(plain);
     reference.ticks(12);
     const std::vector<int64_t> expectedChannel = channelFields(reference.channel());
-    const std::vector<int64_t> expectedSong = playbackFields(reference.song());
+    const std::vector<int64_t> expectedSong = playbackFields(reference.state());
 
     for (uint8_t effect : {4, 6, 7, 9, 11, 12, 14, 16, 17, 21, 25, 29, 33, 35}) {
         for (uint8_t param : {0x00, 0x21, 0xFF}) {
             TestModule m = plain;
             m.patterns[0][0][0] = cell(49, 1, 0, effect, param);
             m.patterns[0][1][0] = cell(50, 0, 0, effect, param);
-            Player player(m);
+            TestPlayer player(m);
             player.ticks(12);
             EXPECT_EQ(channelFields(player.channel()), expectedChannel) << int(effect) << " " << int(param);
-            EXPECT_EQ(playbackFields(player.song()), expectedSong) << int(effect) << " " << int(param);
+            EXPECT_EQ(playbackFields(player.state()), expectedSong) << int(effect) << " " << int(param);
         }
     }
 }
@@ -362,13 +363,13 @@ TEST(RowProcessing, PatternBreaks) {
         m.restart = c.restart;
         const Row breakRow = {cell(49, 1, 0, 13, c.params[0]), c.params[1] ? cell(0, 0, 0, 13, c.params[1]) : cell(0)};
         m.patterns = {pattern(64, {}, 2), pattern(16, {}, 2), pattern(64, {breakRow}, 2)};
-        Player player(m);
+        TestPlayer player(m);
         int breakOrder = 0;
         while (c.orders[breakOrder] != 2) ++breakOrder;
         // The orders before it, the break row, then the next row start.
         player.ticks(breakOrder * 64 * m.speed + m.speed + 1);
-        EXPECT_EQ(player.song().orderPosition, c.order) << c.name;
-        EXPECT_EQ(player.song().row, c.row) << c.name;
+        EXPECT_EQ(player.state().orderPosition, c.order) << c.name;
+        EXPECT_EQ(player.state().row, c.row) << c.name;
     }
 }
 

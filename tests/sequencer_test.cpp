@@ -33,8 +33,9 @@ SongPtr songOf(std::vector<uint16_t> rowCounts, std::vector<uint8_t> orders, uin
         p.rowCount = rows;
         m.patterns.push_back(p);
     }
-    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m)));
-    EXPECT_TRUE(song) << lastLoadError();
+    LoadError error;
+    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m), nullptr, &error));
+    EXPECT_TRUE(song) << error.message;
     return song;
 }
 
@@ -42,10 +43,12 @@ TEST(Sequencer, TempoRoundsTheTickRateToSinglePrecision) {
     const std::pair<int, int> cases[] = {{32, 3445}, {49, 2249}, {63, 1749}, {98, 1124},
                                          {125, 882}, {126, 874}, {155, 711}, {255, 432}};
     Song song;
+    song.defaultBpm = 125;
+    Player player(song);
     for (auto [bpm, frames] : cases) {
-        setBpm(song, bpm);
-        EXPECT_EQ(song.bpm, bpm);
-        EXPECT_EQ(song.samplesPerTick, frames) << "BPM " << bpm;
+        setBpm(player, bpm);
+        EXPECT_EQ(player.bpm, bpm);
+        EXPECT_EQ(player.samplesPerTick, frames) << "BPM " << bpm;
     }
 }
 
@@ -53,37 +56,38 @@ TEST(Sequencer, PreparationStartsAtTheTopWithCleanChannels) {
     SongPtr song = songOf({4}, {0}, 5);
     ASSERT_TRUE(song);
     song->defaultBpm = 155;
-    song->row = song->orderPosition = song->tick = song->samplesLeft = song->elapsedMs = 7;
-    song->nextRow = song->nextOrder = 3;
-    for (Channel& ch : channels) {
+    Player player(*song);
+    player.row = player.orderPosition = player.tick = player.samplesLeft = player.elapsedMs = 7;
+    player.nextRow = player.nextOrder = 3;
+    for (Channel& ch : player.channels) {
         std::memset(static_cast<void*>(&ch), 0x5A, sizeof ch);
         ch.voice = nullptr;
     }
-    prepareSequencer(*song);
-    EXPECT_EQ(song->globalVolume, 64);
-    EXPECT_EQ(song->speed, 5);
-    EXPECT_EQ(song->bpm, 155);
-    EXPECT_EQ(song->samplesPerTick, 711);
-    for (int32_t zero : {song->row, song->orderPosition, song->tick, song->samplesLeft, song->elapsedMs})
+    prepareSequencer(player);
+    EXPECT_EQ(player.globalVolume, 64);
+    EXPECT_EQ(player.speed, 5);
+    EXPECT_EQ(player.bpm, 155);
+    EXPECT_EQ(player.samplesPerTick, 711);
+    for (int32_t zero : {player.row, player.orderPosition, player.tick, player.samplesLeft, player.elapsedMs})
         EXPECT_EQ(zero, 0);
-    EXPECT_EQ(song->nextRow, -1);
-    EXPECT_EQ(song->nextOrder, -1);
+    EXPECT_EQ(player.nextRow, -1);
+    EXPECT_EQ(player.nextOrder, -1);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(channels[i].voice, &voices[i]);
-        EXPECT_EQ(channels[i].volume, 0);
-        EXPECT_EQ(channels[i].fadeout, 0);
-        EXPECT_EQ(channels[i].flags, 0);
+        EXPECT_EQ(player.channels[i].voice, &player.voices[i]);
+        EXPECT_EQ(player.channels[i].volume, 0);
+        EXPECT_EQ(player.channels[i].fadeout, 0);
+        EXPECT_EQ(player.channels[i].flags, 0);
     }
-    EXPECT_EQ(channels[3].voice, nullptr);  // beyond the song's channels: untouched
+    EXPECT_EQ(player.channels[3].voice, nullptr);  // beyond the song's channels: untouched
 }
 
 // (order position, row) at each row start over the given number of ticks.
-std::vector<std::pair<int, int>> rowStarts(Song& song, int ticks) {
+std::vector<std::pair<int, int>> rowStarts(Player& player, int ticks) {
     std::vector<std::pair<int, int>> starts;
     for (int t = 0; t < ticks; ++t) {
-        const bool rowStart = song.tick == 0;
-        songTick(song);
-        if (rowStart) starts.emplace_back(song.orderPosition, song.row);
+        const bool rowStart = player.tick == 0;
+        songTick(player);
+        if (rowStart) starts.emplace_back(player.orderPosition, player.row);
     }
     return starts;
 }
@@ -91,50 +95,50 @@ std::vector<std::pair<int, int>> rowStarts(Song& song, int ticks) {
 TEST(Sequencer, TicksMakeRowsAndRowsWalkTheOrderList) {
     SongPtr song = songOf({2, 3}, {1, 0, 1}, 5, 1);
     ASSERT_TRUE(song);
-    prepareSequencer(*song);
+    Player player(*song);
     // The very first tick is the start of order 0, row 0.
-    songTick(*song);
-    EXPECT_EQ(song->orderPosition, 0);
-    EXPECT_EQ(song->row, 0);
-    EXPECT_EQ(song->tick, 1);
+    songTick(player);
+    EXPECT_EQ(player.orderPosition, 0);
+    EXPECT_EQ(player.row, 0);
+    EXPECT_EQ(player.tick, 1);
     for (int t = 1; t < 5; ++t) {
-        EXPECT_EQ(song->tick, t);
-        songTick(*song);
-        EXPECT_EQ(song->row, 0);
+        EXPECT_EQ(player.tick, t);
+        songTick(player);
+        EXPECT_EQ(player.row, 0);
     }
-    EXPECT_EQ(song->tick, 0);
-    prepareSequencer(*song);
+    EXPECT_EQ(player.tick, 0);
+    prepareSequencer(player);
     // Order 0 is pattern 1 (3 rows), order 1 pattern 0 (2 rows), order 2 pattern 1;
     // after the last order the song goes on at the restart position, 1.
     const std::vector<std::pair<int, int>> expected = {
         {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {1, 0}, {1, 1}, {2, 0}};
-    EXPECT_EQ(rowStarts(*song, 5 * 11), expected);
+    EXPECT_EQ(rowStarts(player, 5 * 11), expected);
 }
 
 TEST(Sequencer, SpeedZeroStartsARowOnEveryTick) {
     SongPtr song = songOf({4}, {0}, 0);
     ASSERT_TRUE(song);
-    prepareSequencer(*song);
+    Player player(*song);
     const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 0}};
-    EXPECT_EQ(rowStarts(*song, 5), expected);
-    EXPECT_EQ(song->tick, 0);
+    EXPECT_EQ(rowStarts(player, 5), expected);
+    EXPECT_EQ(player.tick, 0);
 }
 
 TEST(Sequencer, AJumpOutsideTheSongOrThePatternStartsOver) {
     SongPtr song = songOf({4, 64}, {1, 0}, 3);
     ASSERT_TRUE(song);
-    prepareSequencer(*song);
-    song->nextOrder = 1;
-    song->nextRow = 63;  // a break target past the 4 rows of pattern 0
-    songTick(*song);
-    EXPECT_EQ(song->orderPosition, 1);
-    EXPECT_EQ(song->row, 0);
-    song->tick = 0;
-    song->nextOrder = 9;  // past the song
-    song->nextRow = 40;
-    songTick(*song);
-    EXPECT_EQ(song->orderPosition, 0);
-    EXPECT_EQ(song->row, 40);
+    Player player(*song);
+    player.nextOrder = 1;
+    player.nextRow = 63;  // a break target past the 4 rows of pattern 0
+    songTick(player);
+    EXPECT_EQ(player.orderPosition, 1);
+    EXPECT_EQ(player.row, 0);
+    player.tick = 0;
+    player.nextOrder = 9;  // past the song
+    player.nextRow = 40;
+    songTick(player);
+    EXPECT_EQ(player.orderPosition, 0);
+    EXPECT_EQ(player.row, 40);
 }
 
 TEST(Sequencer, LookupSampleFollowsTheInstrumentAndItsSampleMap) {
@@ -150,8 +154,9 @@ TEST(Sequencer, LookupSampleFollowsTheInstrumentAndItsSampleMap) {
     ins.sampleMap[11] = 5;   // no such sample in the instrument
     ins.sampleMap[12] = 16;  // past the 16 slots
     m.instruments = {ins};
-    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m)));
-    ASSERT_TRUE(song) << lastLoadError();
+    LoadError error;
+    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m), nullptr, &error));
+    ASSERT_TRUE(song) << error.message;
     const Instrument* first = &song->instruments[0];
 
     struct Case {

@@ -17,7 +17,7 @@ TEST(TickEffects, ArpeggioOnTheLinearTableOnly) {
         TestModule m;
         m.flags = flags;
         m.patterns = {pattern(4, {{cell(49, 1, 0, 0, 0x37)}})};
-        Player player(m);
+        TestPlayer player(m);
         std::vector<int32_t> deltas;
         std::vector<uint32_t> steps;
         for (int t = 0; t < 6; ++t) {
@@ -43,7 +43,7 @@ TEST(TickEffects, PortamentoUpStopsAt56AndDownHasNoLimit) {
     // Rows with a zero parameter go on from the memory.
     m.patterns = {pattern(8, {{cell(49, 1, 0, 1, 0x10)}, {cell(0, 0, 0, 1, 0)}, {cell(0, 0, 0, 1, 0)},
                               {cell(0, 0, 0, 2, 0xFF)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.tick();
     std::vector<int32_t> periods;
     for (int t = 0; t < 3; ++t) {
@@ -63,7 +63,7 @@ TEST(TickEffects, TonePortamentoReachesItsTargetExactly) {
     TestModule m;
     m.instruments.push_back(instrument(64, 128, 64));
     m.patterns = {pattern(4, {{cell(49, 1)}, {cell(0, 2)}, {cell(58, 0, 0, 3, 0x20)}})};
-    Player player(m);
+    TestPlayer player(m);
     player.ticks(13);
     EXPECT_EQ(player.channel().portaTarget, 4000);
     EXPECT_EQ(player.channel().period, 4608);
@@ -107,7 +107,7 @@ TEST(TickEffects, VolumeSlideFromItsMemory) {
     for (const Case& c : cases) {
         TestModule m;
         m.patterns = {pattern(4, {{cell(49, 1, c.startVolumeColumn, 10, c.param)}})};
-        Player player(m);
+        TestPlayer player(m);
         player.tick();
         std::vector<int32_t> volumes;
         for (int t = 1; t < 6; ++t) {
@@ -140,7 +140,7 @@ TEST(TickEffects, MultiRetrigger) {
     for (const Case& c : cases) {
         TestModule m;
         m.patterns = {pattern(4, {{cell(49, 1, c.volumeColumn, 27, c.param)}})};
-        Player player(m);
+        TestPlayer player(m);
         player.tick();
         std::vector<bool> triggers;
         std::vector<int32_t> volumes;

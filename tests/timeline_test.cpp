@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/window.h"
-#include "visuals/renderer.h"
+#include "visuals/show.h"
 
 namespace {
 
@@ -87,30 +87,32 @@ TEST(TimelineTest, RampIsUnclampedAndInSinglePrecision) {
     }
 }
 
+int stops = 0;
+void countStop() { ++stops; }
+
 TEST(TimelineTest, StopMusicOnceStopsOnlyTheFirstTime) {
-    musicStopped = false;
-    EXPECT_TRUE(stopMusicOnce());
-    EXPECT_TRUE(musicStopped);
-    EXPECT_FALSE(stopMusicOnce());
-    EXPECT_FALSE(stopMusicOnce());
+    Show show;
+    show.musicStopper = countStop;
+    stops = 0;
+    EXPECT_TRUE(show.stopMusicOnce());
+    EXPECT_TRUE(show.musicStopped);
+    EXPECT_FALSE(show.stopMusicOnce());
+    EXPECT_FALSE(show.stopMusicOnce());
+    EXPECT_EQ(stops, 1);
 }
 
 // Frames drawn with no GL context current: the drawing has no effect, but the
 // schedule's actions still run, as they must when the context could not be made.
 class ContextlessFramesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        musicStopped = false;
-        drainQueue();
-    }
-    void TearDown() override { musicStopped = false; }
+    void SetUp() override { drainQueue(); }
     static bool drainQueue() {
         bool sawQuit = false;
         platform::WindowMessage message;
         while (platform::peekMessage(message)) sawQuit |= message.kind == platform::MessageKind::quit;
         return sawQuit;
     }
-    Renderer renderer;
+    Show show;
 };
 
 TEST_F(ContextlessFramesTest, MusicStopsInTheFirstFrameOfItsIntervalUnlessAStallSkipsIt) {
@@ -123,9 +125,9 @@ TEST_F(ContextlessFramesTest, MusicStopsInTheFirstFrameOfItsIntervalUnlessAStall
         {{5.0f}, false},           // an early quit never stops the music
     };
     for (const auto& c : cases) {
-        musicStopped = false;
-        for (float t : c.frames) renderer.drawFrame(t);
-        EXPECT_EQ(musicStopped, c.stopped) << "last frame at " << c.frames.back();
+        show.musicStopped = false;
+        for (float t : c.frames) show.drawFrame(t);
+        EXPECT_EQ(show.musicStopped, c.stopped) << "last frame at " << c.frames.back();
     }
 }
 
@@ -134,23 +136,22 @@ TEST_F(ContextlessFramesTest, QuitRequestedInEveryFrameFrom94Seconds) {
         {93.99f, false}, {94.0f, true}, {95.0f, true}, {500.0f, true},
     };
     for (const auto& c : cases) {
-        renderer.drawFrame(c.t);
+        show.drawFrame(c.t);
         EXPECT_EQ(drainQueue(), c.quit) << "t = " << c.t;
     }
 }
 
 TEST_F(ContextlessFramesTest, RenderFrameAdvancesTheShowTimeByTheClock) {
-    showTime = 10.0f;
-    renderer.clock.restart();
-    renderer.renderFrame();
-    renderer.renderFrame();  // its step includes the first frame's millisecond of sleep
-    const float afterOne = showTime;
+    show.showTime = 10.0f;
+    show.renderer.clock.restart();
+    show.renderFrame();
+    show.renderFrame();  // its step includes the first frame's millisecond of sleep
+    const float afterOne = show.showTime;
     EXPECT_GT(afterOne, 10.0009f);
     EXPECT_LT(afterOne, 20.0f);
-    renderer.clock.scaledFrequency = 0.0f;  // no counter: time stands still
-    renderer.renderFrame();
-    EXPECT_EQ(showTime, afterOne);
-    showTime = 0.0f;
+    show.renderer.clock.scaledFrequency = 0.0f;  // no counter: time stands still
+    show.renderFrame();
+    EXPECT_EQ(show.showTime, afterOne);
 }
 
 }  // namespace

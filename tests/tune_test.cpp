@@ -1,6 +1,7 @@
 #include "music/module_source.h"
-#include "music/sequencer.h"
+#include "music/player.h"
 #include "music/song.h"
+#include "music/song_length.h"
 #include "music/xm_loader.h"
 #include "platform/resources.h"
 #include "tools/compose/tune.h"
@@ -20,13 +21,12 @@ using namespace music;
 class EmbeddedTune : public ::testing::Test {
 protected:
     void SetUp() override {
-        setFileCallbacks(memoryFileOpen, memoryFileClose, memoryFileRead, memoryFileSeek, memoryFileTell);
-        song_ = loadSong("105");
-        ASSERT_NE(song_, nullptr) << lastLoadError();
+        LoadError error;
+        song_ = loadSong(embeddedModuleCallbacks, "105", nullptr, &error);
+        ASSERT_NE(song_, nullptr) << error.message;
     }
     void TearDown() override {
         freeSong(song_);
-        setFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     Song* song_ = nullptr;
 };
@@ -38,8 +38,9 @@ TEST_F(EmbeddedTune, KeepsTheShapeTheShowIsTimedTo) {
     EXPECT_EQ(song_->defaultSpeed, 5);
     EXPECT_EQ(song_->defaultBpm, 155);
     EXPECT_TRUE(song_->flags & linearFrequencyTable);
-    prepareSequencer(*song_);
-    EXPECT_EQ(song_->samplesPerTick, 711);
+    EXPECT_EQ(Player(*song_).samplesPerTick, 711);
+    // Played to its end, the order list once through: some 87.7 s.
+    EXPECT_EQ(measureSongLength(*song_, 44100).frames, 17 * 64 * 5 * 711);
     for (int order = 0; order < song_->songLength; ++order)
         EXPECT_EQ(song_->patterns[song_->orderTable[order]].rowCount, 64) << "order " << order;
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "music/channel.h"
+#include "music/pitch.h"
+#include "music/player.h"
 #include "music/voice.h"
 #include "tests/replayer_fixture.h"
 
@@ -34,9 +37,11 @@ TEST(VoiceUpdate, VolumeFormula) {
 class VoiceUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetVoicePool();
-        song.globalVolume = 64;
         song.flags = linearFrequencyTable;
+        song.defaultBpm = 125;
+        song.initialGlobalVolume = 64;
+        player = std::make_unique<music::Player>(song);
+        voices = player->voices;
         ch = Channel{};
         ch.voice = &voices[3];
         ch.period = 4608;
@@ -48,6 +53,8 @@ protected:
         sample.length = 100;
     }
     Song song;
+    std::unique_ptr<music::Player> player;
+    Voice* voices = nullptr;  // the player's pool
     Channel ch;
     Sample sample;
     Sample other;
@@ -60,7 +67,7 @@ TEST_F(VoiceUpdateTest, VolumeAndPanningTargets) {
     for (const Case c : {Case{128, 63, 63}, Case{255, 127, 0}, Case{0, 0, 127}, Case{64, 31, 95}}) {
         ch.panning = c.panning;
         ch.flags = CH_VOLUME | CH_PANNING;
-        updateVoice(ch, sample, song);
+        updateVoice(*player, ch, sample);
         EXPECT_EQ(ch.voice->volume, 127);
         EXPECT_EQ(ch.voice->panning, c.panning);
         EXPECT_EQ(ch.voice->targetLeft, c.left) << c.panning;
@@ -69,7 +76,7 @@ TEST_F(VoiceUpdateTest, VolumeAndPanningTargets) {
     // Volume alone uses the panning the voice already holds.
     ch.volume = 32;
     ch.flags = CH_VOLUME;
-    updateVoice(ch, sample, song);
+    updateVoice(*player, ch, sample);
     EXPECT_EQ(ch.voice->volume, 63);
     EXPECT_EQ(ch.voice->targetLeft, 15);
     EXPECT_EQ(ch.voice->targetRight, 47);
@@ -88,7 +95,7 @@ TEST_F(VoiceUpdateTest, PanningEnvelopeMovesInWholeStepsAndClamps) {
         ch.panning = c.channelPanning;
         ch.panEnvValue = c.envelope;
         ch.flags = CH_PANNING;
-        updateVoice(ch, sample, song);
+        updateVoice(*player, ch, sample);
         EXPECT_EQ(ch.voice->panning, c.expected) << c.channelPanning << " " << c.envelope;
     }
 }
@@ -113,7 +120,7 @@ TEST_F(VoiceUpdateTest, StepAndFrequencyFloor) {
         ch.period = c.period;
         ch.periodDelta = c.delta;
         ch.flags = CH_FREQUENCY;
-        updateVoice(ch, sample, song);
+        updateVoice(*player, ch, sample);
         EXPECT_EQ(ch.voice->stepWhole, c.whole) << c.period;
         EXPECT_EQ(ch.voice->stepFraction, c.fraction) << c.period;
     }
@@ -134,7 +141,7 @@ TEST_F(VoiceUpdateTest, ZeroPeriodKeepsTheStepAndClearsTheFlag) {
     ch.period = 192;
     ch.periodDelta = -192;
     ch.flags = CH_FREQUENCY | CH_VOLUME;
-    updateVoice(ch, sample, song);
+    updateVoice(*player, ch, sample);
     EXPECT_EQ(ch.flags, CH_VOLUME);
     EXPECT_EQ(voices[3].stepWhole, 2u);
     EXPECT_EQ(voices[3].stepFraction, 77u);
@@ -146,7 +153,7 @@ TEST_F(VoiceUpdateTest, NoteStartOnAnIdleVoiceKeepsTheSlot) {
     voices[3].direction = voiceBackward;
     voices[3].rampFramesLeft = 12;
     ch.flags = CH_TRIGGER | CH_VOLUME | CH_PANNING | CH_FREQUENCY;
-    updateVoice(ch, sample, song);
+    updateVoice(*player, ch, sample);
     EXPECT_EQ(ch.voice, &voices[3]);
     EXPECT_EQ(voices[3].sample, &sample);
     EXPECT_EQ(voices[3].positionWhole, 0u);
@@ -159,7 +166,7 @@ TEST_F(VoiceUpdateTest, NoteStartOnAnIdleVoiceKeepsTheSlot) {
 
 TEST_F(VoiceUpdateTest, NoteStartOnASoundingVoiceHandsOffToThePartner) {
     ch.flags = CH_TRIGGER | CH_VOLUME | CH_PANNING | CH_FREQUENCY;
-    updateVoice(ch, sample, song);
+    updateVoice(*player, ch, sample);
     voices[3].positionWhole = 40;
     voices[3].positionFraction = 5;
     voices[3].currentLeft = 63 * 256;
@@ -167,7 +174,7 @@ TEST_F(VoiceUpdateTest, NoteStartOnASoundingVoiceHandsOffToThePartner) {
 
     // A retrigger: no volume, panning or frequency flag.
     ch.flags = CH_TRIGGER;
-    updateVoice(ch, other, song);
+    updateVoice(*player, ch, other);
     const Voice& old = voices[3];
     const Voice& fresh = voices[35];
     EXPECT_EQ(ch.voice, &fresh);
@@ -191,7 +198,7 @@ TEST_F(VoiceUpdateTest, NoteStartOnASoundingVoiceHandsOffToThePartner) {
 
     // The next start goes back to slot 3, even with the empty Sample.
     ch.flags = CH_TRIGGER;
-    updateVoice(ch, emptySample, song);
+    updateVoice(*player, ch, emptySample);
     EXPECT_EQ(ch.voice, &voices[3]);
     EXPECT_EQ(voices[3].index, 3);
     EXPECT_EQ(voices[3].sample, &emptySample);
@@ -204,19 +211,19 @@ TEST(VoiceUpdateThroughRows, ChannelMovesBetweenItsTwoSlots) {
     TestModule m;
     m.channels = 2;
     m.patterns = {pattern(4, {{cell(0), cell(49, 1)}, {cell(0), cell(50)}, {cell(0), cell(keyOffNote)}, {cell(0), cell(51)}}, 2)};
-    Player player(m);
+    TestPlayer player(m);
     player.tick();
-    EXPECT_EQ(&player.voice(1), &voices[1]);
+    EXPECT_EQ(&player.voice(1), &player.slot(1));
     player.ticks(6);
-    EXPECT_EQ(&player.voice(1), &voices[33]);
-    EXPECT_EQ(voices[1].targetLeft, 0);
+    EXPECT_EQ(&player.voice(1), &player.slot(33));
+    EXPECT_EQ(player.slot(1).targetLeft, 0);
     player.ticks(6);
-    EXPECT_EQ(&player.voice(1), &voices[33]);  // a key-off starts nothing
-    EXPECT_EQ(voices[33].volume, 0);
+    EXPECT_EQ(&player.voice(1), &player.slot(33));  // a key-off starts nothing
+    EXPECT_EQ(player.slot(33).volume, 0);
     player.ticks(6);
-    EXPECT_EQ(&player.voice(1), &voices[1]);
-    EXPECT_EQ(voices[0].sample, nullptr);
-    EXPECT_EQ(voices[32].sample, nullptr);
+    EXPECT_EQ(&player.voice(1), &player.slot(1));
+    EXPECT_EQ(player.slot(0).sample, nullptr);
+    EXPECT_EQ(player.slot(32).sample, nullptr);
 }
 
 }  // namespace

@@ -24,8 +24,11 @@ struct SongDeleter {
 };
 using SongPtr = std::unique_ptr<Song, SongDeleter>;
 
+// Why the last load of this file's tests was refused.
+music::LoadError lastError;
+
 SongPtr load(const std::vector<uint8_t>& bytes, music::SampleLoader loader = nullptr) {
-    return SongPtr(moduleio::loadSongFromBytes(bytes, loader));
+    return SongPtr(moduleio::loadSongFromBytes(bytes, loader, &lastError));
 }
 
 SongPtr load(const XmModule& module) { return load(writeXm(module)); }
@@ -81,16 +84,20 @@ XmModule smallModule() {
     return m;
 }
 
-TEST(XmLoader, HeaderFieldsAndAFreshPlaybackState) {
+TEST(XmLoader, HeaderFieldsAndNames) {
     XmModule m = smallModule();
+    m.name = "Dusk over the river";  // 19 of 20 bytes: the padding is not kept
+    m.trackerName = "FastTracker v2.00   ";
+    m.instruments[0].name = "pad, twenty-two bytes!";
+    m.instruments[1].samples[1].name = "bell";
     m.restartPosition = 2;
     m.flags = 0;
     m.defaultSpeed = 5;
     m.defaultBpm = 155;
     auto loader = [](void*, int32_t, int32_t, int32_t, int32_t) {};
     SongPtr song = load(writeXm(m), +loader);
-    ASSERT_TRUE(song) << music::lastLoadError();
-    EXPECT_STREQ(music::lastLoadError(), "");
+    ASSERT_TRUE(song) << lastError.message;
+    EXPECT_STREQ(lastError.message, "");
     EXPECT_EQ(song->channelCount, 2);
     EXPECT_EQ(song->songLength, 3);
     EXPECT_EQ(song->restartPosition, 2);
@@ -104,10 +111,11 @@ TEST(XmLoader, HeaderFieldsAndAFreshPlaybackState) {
     EXPECT_EQ(song->initialGlobalVolume, 64);
     EXPECT_EQ(song->tickRoutine, &music::songTick);
     EXPECT_EQ(song->sampleLoader, +loader);
-    for (int32_t field : {song->samplesLeft, song->samplesPerTick, song->globalVolume, song->tick, song->speed,
-                          song->bpm, song->row, song->orderPosition, song->nextRow, song->nextOrder,
-                          song->elapsedMs})
-        EXPECT_EQ(field, 0);
+    EXPECT_STREQ(song->title, "Dusk over the river");
+    EXPECT_STREQ(song->trackerName, "FastTracker v2.00");
+    EXPECT_STREQ(song->instruments[0].name, "pad, twenty-two bytes!");
+    EXPECT_STREQ(song->instruments[1].name, "");
+    EXPECT_STREQ(song->instruments[1].samples[1]->name, "bell");
 }
 
 TEST(XmLoader, CellsDecodeTheSameWhetherPackedOrNot) {
@@ -131,7 +139,7 @@ TEST(XmLoader, CellsDecodeTheSameWhetherPackedOrNot) {
         m.patterns[0].packed = packed;
         m.patterns[0].cells = written;
         SongPtr song = load(m);
-        ASSERT_TRUE(song) << music::lastLoadError();
+        ASSERT_TRUE(song) << lastError.message;
         for (size_t c = 0; c < expected.size(); ++c) {
             const music::Cell& cell = song->patterns[0].cells[c];
             EXPECT_EQ(std::memcmp(&cell, &expected[c], sizeof cell), 0) << "cell " << c;
@@ -148,7 +156,7 @@ TEST(XmLoader, PatternsWithoutDataAndPatternsTheFileLacks) {
     m.patterns[1].rowCount = 10;
     m.orders = {0, 5, 1};
     SongPtr song = load(m);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     EXPECT_EQ(song->usedPatternCount, 6);
     EXPECT_EQ(song->patternCount, 6);
     EXPECT_EQ(song->patterns[1].rowCount, 10);
@@ -164,7 +172,7 @@ TEST(XmLoader, PatternsWithoutDataAndPatternsTheFileLacks) {
     extra.orders = {1};
     extra.patterns.push_back(blankPattern(2, 2));
     SongPtr more = load(extra);
-    ASSERT_TRUE(more) << music::lastLoadError();
+    ASSERT_TRUE(more) << lastError.message;
     EXPECT_EQ(more->usedPatternCount, 2);
     EXPECT_EQ(more->patternCount, 3);
     EXPECT_EQ(more->patterns[2].rowCount, 2);
@@ -189,7 +197,7 @@ TEST(XmLoader, InstrumentHeaderFields) {
     ins.fadeout = 128;
     m.instruments = {XmInstrument{}, ins};  // the first has no samples at all
     SongPtr song = load(m);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
 
     const music::Instrument& empty = song->instruments[0];
     EXPECT_EQ(empty.sampleCount, 0);
@@ -230,7 +238,7 @@ TEST(XmLoader, EnvelopeValuesTheFormatCannotMeanAreMadeHarmless) {
     m.instruments[0].panningEnvelope.sustain = 1;
     m.instruments[0].panningEnvelope.loopEnd = 2;
     SongPtr song = load(m);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     EXPECT_EQ(song->instruments[0].volEnvPoints[0].y, 64);
     EXPECT_EQ(song->instruments[0].volEnvType, 1 | 4);
     EXPECT_EQ(song->instruments[0].panEnvType, 1 | 2);
@@ -248,7 +256,7 @@ TEST(XmLoader, SampleDataAreDeltaDecodedAndWidenedTo16Bits) {
     EXPECT_EQ(bytes[data8 + 2], 0xFD);
 
     SongPtr song = load(bytes);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     const music::Sample& s8 = *song->instruments[0].samples[0];
     const music::Sample& s16 = *song->instruments[0].samples[1];
     EXPECT_EQ(s8.bits, 16);
@@ -272,7 +280,7 @@ TEST(XmLoader, SampleHeaderFields) {
     s.relativeNote = -12;
     m.instruments = {instrumentWith({s, XmSample{}})};
     SongPtr song = load(m);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     const music::Sample& loaded = *song->instruments[0].samples[0];
     EXPECT_EQ(loaded.volume, 64);
     EXPECT_EQ(loaded.finetune, -100);
@@ -314,7 +322,7 @@ TEST(XmLoader, LoopsAreNormalisedToFrames) {
         s.loopLengthFrames = c.loopLength;
         m.instruments = {instrumentWith({s})};
         SongPtr song = load(m);
-        ASSERT_TRUE(song) << music::lastLoadError();
+        ASSERT_TRUE(song) << lastError.message;
         const music::Sample& loaded = *song->instruments[0].samples[0];
         EXPECT_EQ(loaded.length, c.frames);
         EXPECT_EQ(loaded.loopType, c.loopType);
@@ -338,7 +346,7 @@ TEST(XmLoader, GuardFrameRepeatsTheFrameThatFollowsInPlayback) {
     whole.loopLengthFrames = 95;  // loop end = sample end: the guard lands in the slack
     m.instruments = {instrumentWith({forward, pingPong, whole})};
     SongPtr song = load(m);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     const music::Sample* const* s = song->instruments[0].samples;
     EXPECT_EQ(s[0]->data[60], s[0]->data[10]);
     EXPECT_NE(s[0]->data[60], forward.frames[60]);
@@ -367,7 +375,7 @@ TEST(XmLoader, SampleLoaderSuppliesPlainPcmAndTheModuleBytesAreSkipped) {
     m.instruments.push_back(instrumentWith({sample8(ramp(4, 1))}));
     loaderCalls.clear();
     SongPtr song = load(writeXm(m), fillWithPlainPcm);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     ASSERT_EQ(loaderCalls.size(), 4u);
     EXPECT_EQ(loaderCalls[0].byteCount, 100);
     EXPECT_EQ(loaderCalls[0].bits, 8);
@@ -392,7 +400,7 @@ TEST(XmLoader, OddByteOf16BitDataIsSkipped) {
     odd.trailingBytes = {0x55};
     m.instruments = {instrumentWith({odd, sample8({5, 6, 7})})};
     SongPtr song = load(m);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     const music::Sample& a = *song->instruments[0].samples[0];
     const music::Sample& b = *song->instruments[0].samples[1];
     EXPECT_EQ(a.length, 3u);
@@ -413,7 +421,7 @@ TEST(XmLoader, SampleDataCutShortKeepWhatIsThereAndTheRestIsSilent) {
     std::vector<uint8_t> bytes = writeXm(m, &layout);
     bytes.resize(layout.sampleDataOffsets[2][0] + 5);  // two frames and half of the third
     SongPtr song = load(bytes);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     const music::Sample& s = *song->instruments[2].samples[0];
     EXPECT_EQ(s.length, 6u);
     EXPECT_EQ(s.data[0], 100);
@@ -425,7 +433,7 @@ TEST(XmLoader, HarmlessHeaderValuesAreClamped) {
     std::vector<uint8_t> bytes = writeXm(smallModule());
     putU16(bytes, xmRestartOffset, 3);  // the song length: past the end
     SongPtr song = load(bytes);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     EXPECT_EQ(song->restartPosition, 0);
 
     XmModule m = smallModule();
@@ -433,7 +441,7 @@ TEST(XmLoader, HarmlessHeaderValuesAreClamped) {
     bytes = writeXm(m);
     putU16(bytes, xmSongLengthOffset, 300);
     song = load(bytes);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     EXPECT_EQ(song->songLength, 256);
 
     // An order entry past the song that names no pattern cannot be reached by a
@@ -441,7 +449,7 @@ TEST(XmLoader, HarmlessHeaderValuesAreClamped) {
     bytes = writeXm(smallModule());
     bytes[xmOrderTableOffset + 10] = 200;
     song = load(bytes);
-    ASSERT_TRUE(song) << music::lastLoadError();
+    ASSERT_TRUE(song) << lastError.message;
     EXPECT_EQ(song->orderTable[10], 0);
 }
 
@@ -498,17 +506,20 @@ TEST(XmLoader, RefusesWhatCannotBePlayedSafelyWithAReason) {
         std::vector<uint8_t> bytes = writeXm(m, &layout);
         if (c.patch) c.patch(bytes, layout);
         EXPECT_FALSE(load(bytes));
-        EXPECT_STREQ(music::lastLoadError(), c.reason);
+        EXPECT_STREQ(lastError.message, c.reason);
     }
 }
 
 TEST(XmLoader, FailsWithoutAModuleSource) {
-    music::setFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(music::loadSong("anything"), nullptr);
-    EXPECT_STREQ(music::lastLoadError(), "no module source installed");
-    moduleio::installDiskFileCallbacks();
-    EXPECT_EQ(music::loadSong("/nonexistent/module.xm"), nullptr);
-    EXPECT_STREQ(music::lastLoadError(), "cannot open the module");
+    music::LoadError error;
+    const music::FileCallbacks incomplete = music::fileCallbacks(
+        music::memoryFileOpen, music::memoryFileClose, music::memoryFileRead, nullptr,
+        music::memoryFileTell);
+    EXPECT_EQ(music::loadSong(incomplete, "anything", nullptr, &error), nullptr);
+    EXPECT_STREQ(error.message, "no module source installed");
+    EXPECT_EQ(music::loadSong(moduleio::diskFileCallbacks(), "/nonexistent/module.xm", nullptr, &error),
+              nullptr);
+    EXPECT_STREQ(error.message, "cannot open the module");
     EXPECT_FALSE(music::freeSong(nullptr));
 }
 
@@ -596,7 +607,7 @@ TEST(XmLoader, DamagedModulesAreRefusedOrPlayable) {
         SongPtr song = load(bytes);
         if (!song) {
             ++refused;
-            EXPECT_STRNE(music::lastLoadError(), "") << "round " << round;
+            EXPECT_STRNE(lastError.message, "") << "round " << round;
             continue;
         }
         SCOPED_TRACE(round);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,13 +31,17 @@ std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-ToolRun xmtool(const std::string& arguments) {
+// The environment goes in front of the command, as a shell reads it.
+ToolRun xmtool(const std::string& arguments, const std::string& environment = "") {
     // ctest runs the cases as parallel processes: each gets its own files.
     const std::string stem =
         scratchPath(testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string out = stem + ".out";
     const std::string err = stem + ".err";
-    const std::string command = std::string(MORROWFADE_XMTOOL) + " " + arguments + " >" + out + " 2>" + err;
+    // Grouped, so that a command line going on after xmtool (tests of play) has
+    // its output caught as well.
+    const std::string command = "{ " + environment + std::string(MORROWFADE_XMTOOL) + " " +
+                                arguments + "; } >" + out + " 2>" + err;
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
 }
@@ -49,6 +54,7 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 xmwriter::XmModule describedModule() {
     using namespace xmwriter;
     XmModule m;
+    m.name = "described";
     m.channelCount = 6;
     m.orders = {1, 0, 1};
     m.restartPosition = 1;
@@ -57,9 +63,11 @@ xmwriter::XmModule describedModule() {
     m.patterns.resize(2);
     m.patterns[1].rowCount = 32;
     XmInstrument ins;
+    ins.name = "lead";
     ins.volumeEnvelope.points = {{0, 64}, {10, 0}};
     ins.volumeEnvelope.type = 1;
     XmSample s;
+    s.name = "flat";
     s.bits = 16;
     s.frames.assign(1000, 100);
     s.loop = XmLoop::pingPong;
@@ -76,14 +84,37 @@ TEST(Xmtool, InfoDescribesAModule) {
     const ToolRun run = xmtool("info " + path);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    for (const char* line : {"channels: 6\n", "song length: 3\n", "order list: 1 0 1\n", "restart position: 1\n",
+    for (const char* line : {"title: described\n", "tracker: Morrowfade xmwriter\n",
+                             // Orders 1, 0, 1 of 32, 64 and 32 rows, 5 ticks of 711 frames each,
+                             // then the restart at order 1.
+                             "length: 0:10.3, then a loop of 0:07.7 from 0:02.6\n",
+                             "channels: 6\n", "song length: 3\n", "order list: 1 0 1\n", "restart position: 1\n",
                              "default speed: 5 ticks per row\n", "default tempo: 155 BPM\n",
                              "frequency table: linear\n", "  pattern 1: 32 rows", "instruments: 2\n",
-                             "  instrument 1: 1 sample,", "volume envelope: on, 2 points: (0,64) (10,0)",
+                             "  instrument 1: 1 sample, fade-out 0 per tick, named \"lead\"\n",
+                             "relative note 0, named \"flat\"\n", "volume envelope: on, 2 points: (0,64) (10,0)",
                              "panning envelope: off",
                              "sample 1: 1000 frames, ping-pong loop frames 100..400 (300 frames)",
                              "  instrument 2: 0 samples"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+// 256 orders of a 256-row pattern at speed 31 and 32 BPM: some 44 hours before
+// a row comes back.
+TEST(Xmtool, InfoSaysWhenASongDoesNotComeBackWithinFourHours) {
+    xmwriter::XmModule m;
+    m.channelCount = 1;
+    m.defaultSpeed = 31;
+    m.defaultBpm = 32;
+    m.orders.assign(256, 0);
+    m.patterns.resize(1);
+    m.patterns[0].rowCount = 256;
+    const std::string path = scratchPath("endless.xm");
+    writeFile(path, xmwriter::writeXm(m));
+    const ToolRun run = xmtool("info " + path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("length: more than 4:00:00.0 (no row comes back)\n"), std::string::npos)
+        << run.out;
 }
 
 TEST(Xmtool, InfoRefusesATruncatedModuleWithTheReason) {
@@ -106,6 +137,9 @@ TEST(Xmtool, MissingFilesAndWrongUsageFail) {
     EXPECT_EQ(run.status, 2);
     run = xmtool("frobnicate");
     EXPECT_EQ(run.status, 2);
+    run = xmtool("--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("xmtool ", 0), 0u) << run.out;
     run = xmtool("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("xmtool info FILE"), std::string::npos);
@@ -202,6 +236,30 @@ TEST(Xmtool, RenderWritesTheSameWavEveryTime) {
     EXPECT_EQ(wav, slurp(second)) << "the same module gives the same bytes";
 }
 
+// The described module's length at 44100 Hz: 128 rows of 5 ticks of 711
+// frames, and its loop from order 1 (after 32 rows) to the end.
+constexpr uint32_t describedFrames = 128 * 5 * 711;
+constexpr uint32_t describedLoopFrames = 96 * 5 * 711;
+
+TEST(Xmtool, RenderPlaysTheSongToItsEndAndItsLoopAgainWhenAsked) {
+    const std::string module = scratchPath("render-length.xm");
+    writeFile(module, xmwriter::writeXm(describedModule()));
+    const std::string whole = scratchPath("render-whole.wav");
+    const std::string looped = scratchPath("render-looped.wav");
+    ASSERT_EQ(xmtool("render " + module + " -o " + whole).status, 0);
+    ASSERT_EQ(xmtool("render " + module + " -o " + looped + " --loops 2").status, 0);
+    const std::string wav = slurp(whole);
+    EXPECT_EQ(littleEndian(wav, 40, 4), describedFrames * 4);
+    const std::string longer = slurp(looped);
+    EXPECT_EQ(littleEndian(longer, 40, 4), (describedFrames + 2 * describedLoopFrames) * 4);
+    EXPECT_EQ(longer.substr(44, wav.size() - 44), wav.substr(44)) << "the loops follow the song";
+
+    // The same file on standard output.
+    const ToolRun piped = xmtool("render " + module + " -o -");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(piped.out == wav);
+}
+
 TEST(Xmtool, RenderPlaysTheEmbeddedModuleWithoutAFile) {
     const std::string wav = scratchPath("render-embedded.wav");
     const ToolRun run = xmtool("render -o " + wav + " --seconds 0.5");
@@ -215,12 +273,19 @@ TEST(Xmtool, RenderRefusesWhatItCannotDo) {
     const std::string good = scratchPath("render-good.xm");
     writeFile(good, xmwriter::writeXm(describedModule()));
     const std::string wav = scratchPath("render-refused.wav");
+    const std::string empty = scratchPath("render-empty.xm");
+    writeFile(empty, {});
     struct Case {
         std::string arguments;
         int status;
         const char* says;
     } cases[] = {
         {"render " + junk + " -o " + wav, 1, "render-junk.xm: "},
+        {"render " + scratchPath("render-missing.xm") + " -o " + wav, 1, "cannot open: no such file"},
+        {"render " + testing::TempDir() + " -o " + wav, 1, "cannot open: is a directory"},
+        {"render " + empty + " -o " + wav, 1, "render-empty.xm: empty file"},
+        {"render " + good + " -o " + wav + " --loops 1 --seconds 2", 2, "do not go together"},
+        {"render " + good + " -o " + wav + " --loops x", 2, "--loops wants a whole number"},
         {"render " + good + " -o /nonexistent-dir/out.wav", 1, "cannot write"},
         {"render " + good + " -o " + wav + " --bogus", 2, "unknown option '--bogus'"},
         {"render " + good + " -o " + wav + " --seconds abc", 2, "--seconds wants a number"},
@@ -236,6 +301,48 @@ TEST(Xmtool, RenderRefusesWhatItCannotDo) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
     EXPECT_EQ(slurp(wav), "") << "a refused module leaves no output file behind";
+}
+
+// Permissions mean nothing to root, who runs the tests in some containers.
+TEST(Xmtool, AnUnreadableModuleSaysPermissionDenied) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string locked = scratchPath("locked.xm");
+    writeFile(locked, xmwriter::writeXm(describedModule()));
+    chmod(locked.c_str(), 0);
+    const ToolRun run = xmtool("info " + locked);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot open: permission denied"), std::string::npos) << run.err;
+}
+
+// The live path on SDL's dummy driver, which plays in real time into nothing.
+TEST(XmtoolPlay, StopsOnQAndOnInterrupt) {
+    const std::string module = scratchPath("play.xm");
+    writeFile(module, xmwriter::writeXm(describedModule()));
+    ToolRun run = xmtool("play " + module + " </dev/null & pid=$!; sleep 1; kill -INT $pid; wait $pid",
+                         "SDL_AUDIODRIVER=dummy ");
+    EXPECT_EQ(run.status, 130) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "") << "no status line without a terminal";
+    const std::string keys = scratchPath("play-keys");
+    writeFile(keys, {' ', ' ', 'q'});  // pause, play on, stop
+    run = xmtool("play " + module + " <" + keys, "SDL_AUDIODRIVER=dummy ");
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = xmtool("play " + module, "SDL_AUDIODRIVER=no-such-driver ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "xmtool: no audio device to play on\n");
+}
+
+// On a terminal (script(1) gives it one) a status line, redrawn in place.
+TEST(XmtoolPlay, ShowsWhereItIsOnATerminal) {
+    const std::string module = scratchPath("play-terminal.xm");
+    writeFile(module, xmwriter::writeXm(describedModule()));
+    const std::string out = scratchPath("play-terminal.out");
+    const std::string command = "(sleep 1; printf q) | SDL_AUDIODRIVER=dummy script -qec '" +
+                                std::string(MORROWFADE_XMTOOL) + " play " + module + "' /dev/null >" + out;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = slurp(out);
+    EXPECT_NE(shown.find("\rorder   0  row "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" / 0:10.3"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 
 namespace visuals {
 
-int32_t randomSeed = initialRandomSeed;
-
-double nextRandom() {
+double RandomGenerator::nextRandom() {
     randomSeed = int32_t((uint32_t(randomSeed) * 15625u + 1u) & 0x7FFFu);
     // 32678, not 32768: the show's look (a few streak ends just past the right
     // and top edges) comes from this divisor.

@@ -6,13 +6,16 @@
 
 namespace visuals {
 
-// The generator's whole state; only its value modulo 32768 matters, and after
-// the first draw it stays in 0..32767. Never reset.
-extern int32_t randomSeed;
 inline constexpr int32_t initialRandomSeed = 31337303;
 
-// Advances the generator and returns state / 32678: from 0 up to 32767/32678,
-// a little above 1. Main thread only.
-double nextRandom();
+struct RandomGenerator {
+    // The generator's whole state; only its value modulo 32768 matters, and
+    // after the first draw it stays in 0..32767. Never reset.
+    int32_t randomSeed = initialRandomSeed;
+
+    // Advances the generator and returns state / 32678: from 0 up to
+    // 32767/32678, a little above 1.
+    double nextRandom();
+};
 
 }  // namespace visuals

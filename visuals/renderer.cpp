@@ -6,7 +6,6 @@
 #include "platform/gl_context.h"
 #include "visuals/background.h"
 #include "visuals/letterbox.h"
-#include "visuals/sprites.h"
 #include "visuals/text_slides.h"
 
 namespace visuals {
@@ -53,12 +52,10 @@ bool Renderer::init(platform::Window* window) {
     // The texture environment stays GL_MODULATE: every fade of the show is the
     // alpha of the current colour scaling a textured quad.
 
-    // The content, in this order. Nothing before the sprite set-up draws from
-    // the random generator, so the sprites are laid out the same on every run.
+    // The content, in this order; the show's sprite set-up follows.
     loadBackgroundTexture(&backgroundTexture);
     createGlowTexture(&glowTexture);
     createTextSlides(*this);
-    setUpSprites();
     return true;
 }
 

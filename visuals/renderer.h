@@ -1,5 +1,5 @@
-// The Renderer, the one object of the visual side: the GL context on the show
-// window, the names of every texture, the viewport size and the show's clock.
+// The Renderer: the GL context on the show window, the names of every texture,
+// the viewport size and the show's clock.
 #pragma once
 
 #include <cstdint>
@@ -54,20 +54,9 @@ struct Renderer {
     void drawFullscreenQuad();
     void drawUnitQuad();
     void drawBackground();
-
-    // One frame of the show: advance the show time, draw, present.
-    void renderFrame();
-    // The first steps of renderFrame: the show time moves on by the clock's
-    // time since the previous frame, and the clock restarts.
-    void advanceShowTime();
-    // The drawing of one frame at show time t, without advancing the clock or
-    // presenting; also how a single frame is rendered for a snapshot.
-    void drawFrame(float t);
-
-private:
+    // With black bars: black all over, then the scissor keeps the frame inside
+    // the show's rectangle.
     void clearBars();
-    void drawSchedule(float t);
-    void drawStreaks();
 };
 
 }  // namespace visuals

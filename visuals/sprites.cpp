@@ -10,10 +10,6 @@
 
 namespace visuals {
 
-float spritePhase[spriteCount];
-float spriteSpeed[spriteCount];
-float spriteScale[spriteCount];
-
 namespace {
 
 // The show's arithmetic is single precision at these points; the volatile
@@ -28,14 +24,15 @@ constexpr float piApprox = 3.14159f;
 
 }  // namespace
 
-void setUpSprites() {
+void Sprites::setUpSprites(RandomGenerator& random) {
     // Thirty draws in this order: all phases, all speeds, all scales.
-    for (float& phase : spritePhase) phase = toSingle(double(toSingle(nextRandom())) * double(piApprox) * 2.0);
-    for (float& speed : spriteSpeed) speed = toSingle(double(toSingle(nextRandom())) * 4.0);
-    for (float& scale : spriteScale) scale = toSingle(double(toSingle(nextRandom())) * 1.0 + 0.25);
+    for (float& phase : spritePhase)
+        phase = toSingle(double(toSingle(random.nextRandom())) * double(piApprox) * 2.0);
+    for (float& speed : spriteSpeed) speed = toSingle(double(toSingle(random.nextRandom())) * 4.0);
+    for (float& scale : spriteScale) scale = toSingle(double(toSingle(random.nextRandom())) * 1.0 + 0.25);
 }
 
-SpriteOffset spriteOffset(std::size_t i, float showTime) {
+SpriteOffset Sprites::spriteOffset(std::size_t i, float showTime) const {
     const float theta = toSingle(double(showTime) * double(spriteSpeed[i]) + double(spritePhase[i]));
     const float sinTheta = toSingle(std::sin(double(theta)));
     const float cosTheta = toSingle(std::cos(double(theta)));
@@ -43,14 +40,14 @@ SpriteOffset spriteOffset(std::size_t i, float showTime) {
             toSingle(double(cosTheta) * double(spriteScale[i]) - 1.0)};
 }
 
-void drawSprites(Renderer& renderer, float showTime) {
+void drawSprites(Renderer& renderer, const Sprites& sprites, float showTime) {
     renderer.orthoUnit();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, renderer.glowTexture);
     for (std::size_t i = 0; i < spriteCount; ++i) {
         glPushMatrix();
-        const SpriteOffset offset = spriteOffset(i, showTime);
+        const SpriteOffset offset = sprites.spriteOffset(i, showTime);
         glTranslatef(offset.x, offset.y, 0.0f);
         // Each sprite is 2 x 2, as large as the view, the disc filling it.
         glScalef(2.0f, 2.0f, 2.0f);

@@ -6,27 +6,31 @@
 namespace visuals {
 
 struct Renderer;
+struct RandomGenerator;
 
 inline constexpr std::size_t spriteCount = 10;
 
-// Drawn once at start-up and never changed: the starting angle in radians,
-// the angular speed in radians per second of show time, and the radius of
-// the path in units of the [-1, 1] view.
-extern float spritePhase[spriteCount];
-extern float spriteSpeed[spriteCount];
-extern float spriteScale[spriteCount];
-
-// Draws the sprites' thirty parameters from the random generator, once.
-void setUpSprites();
-// Draws the ten sprites at the show time, in the current colour.
-void drawSprites(Renderer& renderer, float showTime);
-
-// Where sprite i's centre is at the show time, in the [-1, 1] view: on a
-// circle about the bottom-left corner, straight above it at angle 0.
 struct SpriteOffset {
     float x;
     float y;
 };
-SpriteOffset spriteOffset(std::size_t i, float showTime);
+
+struct Sprites {
+    // Drawn once at start-up and never changed: the starting angle in radians,
+    // the angular speed in radians per second of show time, and the radius of
+    // the path in units of the [-1, 1] view.
+    float spritePhase[spriteCount] = {};
+    float spriteSpeed[spriteCount] = {};
+    float spriteScale[spriteCount] = {};
+
+    // Draws the thirty parameters from the random generator, once.
+    void setUpSprites(RandomGenerator& random);
+    // Where sprite i's centre is at the show time, in the [-1, 1] view: on a
+    // circle about the bottom-left corner, straight above it at angle 0.
+    SpriteOffset spriteOffset(std::size_t i, float showTime) const;
+};
+
+// Draws the ten sprites at the show time, in the current colour.
+void drawSprites(Renderer& renderer, const Sprites& sprites, float showTime);
 
 }  // namespace visuals

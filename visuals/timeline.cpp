@@ -3,19 +3,13 @@
 
 #include <limits>
 
-#include "music/audio_output.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
 #include "platform/gl_context.h"
 #include "platform/window.h"
-#include "visuals/random.h"
-#include "visuals/renderer.h"
-#include "visuals/sprites.h"
+#include "visuals/show.h"
 
 namespace visuals {
-
-float showTime = 0.0f;
-bool musicStopped = false;
 
 namespace {
 constexpr float forever = std::numeric_limits<float>::infinity();
@@ -87,10 +81,16 @@ float rowAlpha(const ScheduleRow& row, float t) {
     }
 }
 
-bool stopMusicOnce() {
+bool Show::init(platform::Window* window) {
+    if (!renderer.init(window)) return false;
+    sprites.setUpSprites(random);
+    return true;
+}
+
+bool Show::stopMusicOnce() {
     if (musicStopped) return false;
     // Null when sound is off; stopping then does nothing.
-    music::stopPlayback(music::currentSong);
+    if (musicStopper != nullptr) musicStopper();
     musicStopped = true;
     return true;
 }
@@ -115,29 +115,29 @@ uint32_t slideTexture(const Renderer& renderer, Slide slide) {
 
 }  // namespace
 
-void Renderer::drawSchedule(float t) {
+void Show::drawSchedule(float t) {
     const ScheduleRow& row = scheduleRowAt(t);
     const float alpha = rowAlpha(row, t);
     switch (row.backdrop) {
     case Backdrop::none:
         break;
     case Backdrop::opaque:
-        drawBackground();
+        renderer.drawBackground();
         break;
     case Backdrop::fadeIn:
     case Backdrop::fadeOut:
         // The colour is left set: the sprites (and in the fade-out the last
         // poem slide) are drawn in it.
         glColor4f(1.0f, 1.0f, 1.0f, alpha);
-        glBindTexture(GL_TEXTURE_2D, backgroundTexture);
-        drawFullscreenQuad();
+        glBindTexture(GL_TEXTURE_2D, renderer.backgroundTexture);
+        renderer.drawFullscreenQuad();
         break;
     }
-    if (row.backdrop != Backdrop::none) drawSprites(*this, t);
+    if (row.backdrop != Backdrop::none) drawSprites(renderer, sprites, t);
     if (row.slide != Slide::none) {
         if (row.fade != SlideFade::shared) glColor4f(1.0f, 1.0f, 1.0f, alpha);
-        glBindTexture(GL_TEXTURE_2D, slideTexture(*this, row.slide));
-        drawFullscreenQuad();
+        glBindTexture(GL_TEXTURE_2D, slideTexture(renderer, row.slide));
+        renderer.drawFullscreenQuad();
     }
     switch (row.action) {
     case RowAction::none: break;
@@ -146,18 +146,18 @@ void Renderer::drawSchedule(float t) {
     }
 }
 
-void Renderer::drawStreaks() {
+void Show::drawStreaks() {
     glDisable(GL_TEXTURE_2D);
-    orthoPixels();
+    renderer.orthoPixels();
     for (int i = 0; i < streaksPerFrame; ++i) {
-        const float r1 = float(nextRandom());
-        const float r2 = float(nextRandom());
-        const float r3 = float(nextRandom());
-        const float r4 = float(nextRandom());
-        const float x1 = r1 * float(width);
-        const float x2 = r2 * float(width);
-        const float y1 = r3 * float(height);
-        const float y2 = r4 * float(height);
+        const float r1 = float(random.nextRandom());
+        const float r2 = float(random.nextRandom());
+        const float r3 = float(random.nextRandom());
+        const float r4 = float(random.nextRandom());
+        const float x1 = r1 * float(renderer.width);
+        const float x2 = r2 * float(renderer.width);
+        const float y1 = r3 * float(renderer.height);
+        const float y2 = r4 * float(renderer.height);
         const float mx = (x2 + x1) * 0.5f;
         const float my = (y2 + y1) * 0.5f;
         // Faint at the start, darkest in the middle, gone at the end.
@@ -172,35 +172,35 @@ void Renderer::drawStreaks() {
     }
 }
 
-void Renderer::drawFrame(float t) {
-    if (blackBars) clearBars();
-    glViewport(left, bottom, width, height);
+void Show::drawFrame(float t) {
+    if (renderer.blackBars) renderer.clearBars();
+    glViewport(renderer.left, renderer.bottom, renderer.width, renderer.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
-    orthoPixels();
+    renderer.orthoPixels();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     drawSchedule(t);
     drawStreaks();
-    if (blackBars) glDisable(GL_SCISSOR_TEST);
+    if (renderer.blackBars) glDisable(GL_SCISSOR_TEST);
 }
 
-void Renderer::advanceShowTime() {
+void Show::advanceShowTime() {
     // Real elapsed time, not a frame count: a stalled frame is followed by one
     // that jumps ahead, and the music stop and the end come on time regardless.
-    showTime = float(double(showTime) + clock.elapsedSeconds());
-    clock.restart();
+    showTime = float(double(showTime) + renderer.clock.elapsedSeconds());
+    renderer.clock.restart();
 }
 
-void Renderer::renderFrame() {
+void Show::renderFrame() {
     advanceShowTime();
     drawFrame(showTime);
     platform::sleepMilliseconds(1);
     glFlush();
-    platform::swapBuffers(hdc);
+    platform::swapBuffers(renderer.hdc);
 }
 
 }  // namespace visuals

@@ -7,10 +7,6 @@
 
 namespace visuals {
 
-// Seconds of show elapsed; advanced only by renderFrame.
-extern float showTime;
-// Set by the first stopMusicOnce.
-extern bool musicStopped;
 
 enum class Slide : uint8_t { none, credits, presents, title, poem1, poem2, poem3, poem4, poem5, closing };
 
@@ -56,9 +52,5 @@ float ramp(float t, float from, float to);
 // each, after the schedule.
 inline constexpr int streaksPerFrame = 100;
 inline constexpr int randomsPerFrame = 4 * streaksPerFrame;
-
-// Stops the current song the first time it is called; later calls do nothing.
-// True when this call was the one that stopped it.
-bool stopMusicOnce();
 
 }  // namespace visuals

@@ -48,6 +48,8 @@ public:
     void prepareLoop(const void* buffer, uint32_t bytes) override;
     void startLoop() override;
     uint32_t playPositionBytes() override;
+    void pause(bool paused) override { paused_ = paused; }
+    bool isPaused() const { return paused_; }
     void reset() override;
     void unprepareLoop() override;
     void close() override;
@@ -56,6 +58,7 @@ private:
     bool refuseOpen_ = false;
     bool open_ = false;
     bool playing_ = false;
+    bool paused_ = false;
     int32_t framesPerSecond_ = 0;
     const uint8_t* loop_ = nullptr;
     uint32_t loopBytes_ = 0;

@@ -51,6 +51,13 @@ public:
 
     // Errors are ignored on the way down, so a device that never opened can be
     // reset, unprepared and closed without effect.
+    void pause(bool paused) override {
+        if (paused) {
+            waveOutPause(device_);
+        } else {
+            waveOutRestart(device_);
+        }
+    }
     void reset() override { waveOutReset(device_); }
     void unprepareLoop() override { waveOutUnprepareHeader(device_, &header_, sizeof header_); }
     void close() override {

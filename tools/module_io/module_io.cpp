@@ -41,19 +41,21 @@ void* bufferOpen(const char*) {
 
 }  // namespace
 
-void installDiskFileCallbacks() {
-    music::setFileCallbacks(diskOpen, diskClose, diskRead, diskSeek, diskTell);
+music::FileCallbacks diskFileCallbacks() {
+    return music::fileCallbacks(diskOpen, diskClose, diskRead, diskSeek, diskTell);
 }
 
-void installBufferFileCallbacks(const std::vector<uint8_t>& bytes) {
+music::Song* loadSongFromBytes(const std::vector<uint8_t>& bytes, music::SampleLoader sampleLoader,
+                               music::LoadError* error) {
+    // The open callback has only a name to go by: the bytes are the ones served
+    // while this load runs.
     servedBytes = &bytes;
-    music::setFileCallbacks(bufferOpen, music::memoryFileClose, music::memoryFileRead,
-                            music::memoryFileSeek, music::memoryFileTell);
-}
-
-music::Song* loadSongFromBytes(const std::vector<uint8_t>& bytes, music::SampleLoader sampleLoader) {
-    installBufferFileCallbacks(bytes);
-    return music::loadSong("memory", sampleLoader);
+    const music::FileCallbacks buffer = music::fileCallbacks(
+        bufferOpen, music::memoryFileClose, music::memoryFileRead, music::memoryFileSeek,
+        music::memoryFileTell);
+    music::Song* song = music::loadSong(buffer, "memory", sampleLoader, error);
+    servedBytes = nullptr;
+    return song;
 }
 
 }  // namespace moduleio

@@ -5,19 +5,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/module_source.h"
 #include "music/song.h"
+#include "music/xm_loader.h"
 
 namespace moduleio {
 
-// Installs callbacks that open the loader's name as a file path (stdio).
-void installDiskFileCallbacks();
+// Callbacks that open the loader's name as a file path (stdio).
+music::FileCallbacks diskFileCallbacks();
 
-// Installs callbacks that serve these bytes whatever name is opened. The bytes
-// must stay alive and unchanged while a load reads them.
-void installBufferFileCallbacks(const std::vector<uint8_t>& bytes);
-
-// Installs the buffer callbacks and loads the module from them.
+// Loads the module from bytes in memory; the error, when given, says why not.
 music::Song* loadSongFromBytes(const std::vector<uint8_t>& bytes,
-                               music::SampleLoader sampleLoader = nullptr);
+                               music::SampleLoader sampleLoader = nullptr,
+                               music::LoadError* error = nullptr);
 
 }  // namespace moduleio

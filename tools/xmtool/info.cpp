@@ -1,13 +1,14 @@
 // xmtool info: what the loader made of a module, field by field.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "music/output_sizes.h"
 #include "music/song.h"
-#include "music/xm_loader.h"
-#include "tools/module_io/module_io.h"
+#include "music/song_length.h"
 #include "tools/xmtool/commands.h"
+#include "tools/xmtool/module_file.h"
 #include "tools/xmtool/trace.h"
 
 namespace {
@@ -34,7 +35,32 @@ void printEnvelope(const char* which, uint8_t type, uint8_t count, const music::
     std::printf("\n");
 }
 
+// Names are stored as the tracker typed them; control bytes would upset the
+// terminal, so they show as '?'.
+std::string printable(const char* text) {
+    std::string out;
+    for (const char* c = text; *c != '\0'; ++c) out += (unsigned char)*c < 0x20 || *c == 0x7F ? '?' : *c;
+    return out;
+}
+
+// Trackers leave most names empty; the line then ends without one.
+std::string named(const char* name) {
+    return name[0] != '\0' ? ", named \"" + printable(name) + "\"" : "";
+}
+
 void printSong(const music::Song& song) {
+    std::printf("title: %s\n", printable(song.title).c_str());
+    std::printf("tracker: %s\n", printable(song.trackerName).c_str());
+    const int32_t rate = music::defaultMixRate;
+    const music::SongLength length = music::measureSongLength(song, rate);
+    if (length.capped) {
+        std::printf("length: more than %s (no row comes back)\n",
+                    formatDuration(length.frames, rate).c_str());
+    } else {
+        std::printf("length: %s, then a loop of %s from %s\n", formatDuration(length.frames, rate).c_str(),
+                    formatDuration(length.frames - length.loopStartFrames, rate).c_str(),
+                    formatDuration(length.loopStartFrames, rate).c_str());
+    }
     std::printf("channels: %d\n", song.channelCount);
     std::printf("song length: %d\n", song.songLength);
     std::printf("order list:");
@@ -54,8 +80,8 @@ void printSong(const music::Song& song) {
     std::printf("instruments: %d\n", song.instrumentCount);
     for (int i = 0; i < song.instrumentCount; ++i) {
         const music::Instrument& ins = song.instruments[i];
-        std::printf("  instrument %d: %d sample%s, fade-out %u per tick\n", i + 1, ins.sampleCount,
-                    ins.sampleCount == 1 ? "" : "s", ins.fadeout);
+        std::printf("  instrument %d: %d sample%s, fade-out %u per tick%s\n", i + 1, ins.sampleCount,
+                    ins.sampleCount == 1 ? "" : "s", ins.fadeout, named(ins.name).c_str());
         if (ins.sampleCount == 0) continue;
         printEnvelope("volume", ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
                       ins.volEnvLoopStart, ins.volEnvLoopEnd);
@@ -66,8 +92,8 @@ void printSong(const music::Song& song) {
             std::printf("    sample %d: %u frames, %s", j + 1, s.length, loopName(s.loopType));
             if (s.loopType != music::loopNone)
                 std::printf(" frames %u..%u (%u frames)", s.loopStart, s.loopStart + s.loopLength, s.loopLength);
-            std::printf(", volume %u, finetune %d, panning %d, relative note %d\n", s.volume, s.finetune,
-                        s.panning, s.relativeNote);
+            std::printf(", volume %u, finetune %d, panning %d, relative note %d%s\n", s.volume, s.finetune,
+                        s.panning, s.relativeNote, named(s.name).c_str());
         }
     }
 }
@@ -77,7 +103,9 @@ void printSong(const music::Song& song) {
 int runInfo(int argc, char** argv) {
     if (argc == 1 && !std::strcmp(argv[0], "--help")) {
         std::printf("usage: xmtool info FILE [--trace ROWS]\n"
-                    "Loads FILE with the player's loader and prints what it made of it.\n"
+                    "Loads FILE with the player's loader and prints what it made of it, and the\n"
+                    "song's length: to the end of the order list or the first jump back to a\n"
+                    "row already played, and the loop that follows.\n"
                     "--trace ROWS then plays the first ROWS rows through the replayer, without\n"
                     "mixing, and prints per tick the order, row and tick and, for every channel\n"
                     "that changed, its period, volume, panning, envelope values (volume/panning),\n"
@@ -105,21 +133,10 @@ int runInfo(int argc, char** argv) {
         std::fprintf(stderr, "usage: xmtool info FILE [--trace ROWS]   (ROWS: 1 to 100000)\n");
         return 2;
     }
-    std::FILE* probe = std::fopen(path, "rb");
-    if (!probe) {
-        std::fprintf(stderr, "xmtool: %s: cannot open: %s\n", path, std::strerror(errno));
-        return 1;
-    }
-    std::fclose(probe);
-    moduleio::installDiskFileCallbacks();
-    music::Song* song = music::loadSong(path);
-    if (!song) {
-        std::fprintf(stderr, "xmtool: %s: %s\n", path, music::lastLoadError());
-        return 1;
-    }
+    const SongPtr song = loadModuleForCommand(path);
+    if (!song) return 1;
     std::printf("module: %s\n", path);
     printSong(*song);
     if (traceRows > 0) printTrace(*song, static_cast<int>(traceRows));
-    music::freeSong(song);
     return 0;
 }

@@ -16,16 +16,22 @@ struct Command {
 
 const Command commands[] = {
     {"info", "info FILE [--trace ROWS]",
-     "load FILE with the player's loader and print what it made of it: channels,\n"
-     "      order list, patterns, instruments, envelopes, samples, speed and tempo;\n"
+     "load FILE with the player's loader and print what it made of it: title,\n"
+     "      tracker, length, channels, order list, patterns, instruments and samples\n"
+     "      with their names, envelopes, speed and tempo;\n"
      "      --trace ROWS: then play ROWS rows through the replayer and print, per tick,\n"
      "      each changed channel's period, volume, panning, envelopes and flags",
      runInfo},
-    {"render", "render [FILE] -o OUT.wav [--seconds N]",
+    {"render", "render [FILE] -o OUT.wav|- [--seconds N | --loops N]",
      "render FILE (the embedded module when FILE is left out) to a 16-bit stereo\n"
-     "      44100 Hz WAV file through the player's own playback path, as fast as the\n"
-     "      machine allows; N seconds (default 84.5, as long as the show's music)",
+     "      44100 Hz WAV file (- for standard output) with the player, as fast as the\n"
+     "      machine allows: to the song's end (the order list ends or jumps back to\n"
+     "      a row already played), then its loop N more times; or N seconds",
      runRender},
+    {"play", "play [FILE]",
+     "play FILE (or the embedded module) through the audio device to the song's\n"
+     "      end, the way the show plays its music; space pauses, q or Ctrl-C stops",
+     runPlay},
 };
 
 void printHelp(std::FILE* out) {
@@ -34,7 +40,7 @@ void printHelp(std::FILE* out) {
     std::fprintf(out,
                  "\nA module the loader refuses, or a file that cannot be read, is reported on\n"
                  "standard error with the reason, and xmtool exits with status 1.\n"
-                 "Wrong usage exits with status 2.\n");
+                 "Wrong usage exits with status 2. xmtool --version prints the version.\n");
 }
 
 }  // namespace
@@ -46,6 +52,10 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
         printHelp(stdout);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("xmtool %s\n", MORROWFADE_VERSION);
         return 0;
     }
     for (const Command& c : commands)

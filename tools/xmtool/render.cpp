@@ -1,7 +1,9 @@
 // xmtool render: a module (or the embedded one) to a 16-bit stereo WAV file,
-// through the player's own playback path on the offline device.
+// pulled from the player block by block and written as it comes.
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -9,136 +11,198 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "music/audio_output.h"
-#include "music/module_source.h"
+#include "music/player.h"
+#include "music/song_length.h"
 #include "music/wav_file.h"
-#include "music/xm_loader.h"
-#include "tools/module_io/module_io.h"
-#include "tools/offline_render/offline_render.h"
 #include "tools/xmtool/commands.h"
+#include "tools/xmtool/module_file.h"
 
 namespace {
 
-// The show stops its music at 84.5 s; a render without --seconds gives the
-// same stretch, since a module has no end of its own (it loops).
-constexpr double defaultSeconds = 84.5;
+// A WAV file counts its bytes in 32 bits: a little over 6.7 hours of output.
 constexpr double maxSeconds = 6 * 3600.0;
+constexpr long maxLoops = 1000;
+constexpr int32_t chunkFrames = 1 << 15;
+constexpr int32_t mixRate = music::defaultMixRate;
 
-const char* const usage = "usage: xmtool render [FILE] -o OUT.wav [--seconds N]\n";
+const char* const usage = "usage: xmtool render [FILE] -o OUT.wav|- [--seconds N | --loops N]\n";
 
-void printProgress(uint32_t done, uint32_t wanted, void*) {
-    std::fprintf(stderr, "\rrendering: %6.1f s of %.1f s", done / double(music::mixRate),
-                 wanted / double(music::mixRate));
+void printProgress(int64_t done, int64_t wanted) {
+    std::fprintf(stderr, "\rrendering: %6.1f s of %.1f s", double(done) / mixRate,
+                 double(wanted) / mixRate);
     if (done == wanted) std::fprintf(stderr, "\n");
     std::fflush(stderr);
 }
 
-}  // namespace
-
-int runRender(int argc, char** argv) {
+struct RenderOptions {
     const char* input = nullptr;
     const char* output = nullptr;
-    double seconds = defaultSeconds;
+    double seconds = 0;  // 0: to the song's end
+    long loops = 0;
+    bool secondsGiven = false;
+    bool loopsGiven = false;
+};
+
+// 0 when the options are usable, else the exit code (after the message).
+int parseOptions(int argc, char** argv, RenderOptions& options) {
     for (int k = 0; k < argc; ++k) {
         const std::string argument = argv[k];
-        if (argument == "--help") {
-            std::printf("%s"
-                        "Renders FILE, or the module embedded in the show when FILE is left out,\n"
-                        "to 16-bit stereo PCM at 44100 Hz through the player's own playback path,\n"
-                        "as fast as the machine allows. --seconds: how much (default %.1f, the\n"
-                        "show's music). A refused module or an unwritable output: the reason on\n"
-                        "standard error, exit status 1; wrong usage: exit status 2.\n",
-                        usage, defaultSeconds);
-            return 0;
-        }
-        if (argument == "-o" || argument == "--seconds") {
+        if (argument == "-o" || argument == "--seconds" || argument == "--loops") {
             if (k + 1 == argc) {
                 std::fprintf(stderr, "xmtool render: %s needs a value\n%s", argument.c_str(), usage);
                 return 2;
             }
             const char* value = argv[++k];
             if (argument == "-o") {
-                output = value;
+                options.output = value;
                 continue;
             }
             char* end = nullptr;
-            seconds = std::strtod(value, &end);
-            if (end == value || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 ||
-                seconds > maxSeconds) {
-                std::fprintf(stderr,
-                             "xmtool render: --seconds wants a number above 0 and at most %.0f, "
-                             "not '%s'\n",
-                             maxSeconds, value);
-                return 2;
+            if (argument == "--seconds") {
+                options.seconds = std::strtod(value, &end);
+                options.secondsGiven = true;
+                if (end == value || *end != '\0' || !std::isfinite(options.seconds) ||
+                    options.seconds <= 0 || options.seconds > maxSeconds) {
+                    std::fprintf(stderr,
+                                 "xmtool render: --seconds wants a number above 0 and at most "
+                                 "%.0f, not '%s'\n",
+                                 maxSeconds, value);
+                    return 2;
+                }
+            } else {
+                options.loops = std::strtol(value, &end, 10);
+                options.loopsGiven = true;
+                if (end == value || *end != '\0' || options.loops < 0 || options.loops > maxLoops) {
+                    std::fprintf(stderr,
+                                 "xmtool render: --loops wants a whole number from 0 to %ld, "
+                                 "not '%s'\n",
+                                 maxLoops, value);
+                    return 2;
+                }
             }
-        } else if (!argument.empty() && argument[0] == '-') {
+        } else if (argument.size() > 1 && argument[0] == '-') {
             std::fprintf(stderr, "xmtool render: unknown option '%s'\n%s", argument.c_str(), usage);
             return 2;
-        } else if (input == nullptr) {
-            input = argv[k];
+        } else if (options.input == nullptr) {
+            options.input = argv[k];
         } else {
             std::fprintf(stderr, "xmtool render: one module at a time ('%s')\n%s", argv[k], usage);
             return 2;
         }
     }
-    if (output == nullptr) {
-        std::fprintf(stderr, "xmtool render: no output file (-o OUT.wav)\n%s", usage);
+    if (options.output == nullptr) {
+        std::fprintf(stderr, "xmtool render: no output file (-o OUT.wav, or -o - for standard output)\n%s",
+                     usage);
         return 2;
     }
+    if (options.secondsGiven && options.loopsGiven) {
+        std::fprintf(stderr, "xmtool render: --seconds and --loops do not go together\n%s", usage);
+        return 2;
+    }
+    return 0;
+}
 
+// The frames to render: what --seconds says, or the song to its end and the
+// loop as many more times as --loops says.
+int64_t framesToRender(const music::Song& song, const RenderOptions& options) {
+    const int64_t most = int64_t(maxSeconds * mixRate);
+    if (options.secondsGiven) return std::llround(options.seconds * mixRate);
+    const music::SongLength length = music::measureSongLength(song, mixRate);
+    if (length.capped) {
+        std::fprintf(stderr,
+                     "xmtool: %s: the song does not come back to a row it played within %lld "
+                     "hours; rendering that much (--seconds N renders N seconds)\n",
+                     moduleName(options.input), (long long)(music::songLengthLimitSeconds / 3600));
+    }
+    const int64_t loopFrames = length.frames - length.loopStartFrames;
+    const int64_t frames = length.frames + options.loops * loopFrames;
+    if (frames > most) {
+        std::fprintf(stderr, "xmtool: %s: %s is longer than a WAV file holds; rendering %.0f s\n",
+                     moduleName(options.input), formatDuration(frames, mixRate).c_str(), maxSeconds);
+        return most;
+    }
+    return frames;
+}
+
+}  // namespace
+
+int runRender(int argc, char** argv) {
+    for (int k = 0; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--help") == 0) {
+            std::printf("%s"
+                        "Renders FILE, or the module embedded in the show when FILE is left out,\n"
+                        "to 16-bit stereo PCM at 44100 Hz with the player, as fast as the machine\n"
+                        "allows. By default the song plays to its end: until the order list ends\n"
+                        "or jumps back to a row already played. --loops N then plays its loop N\n"
+                        "more times; --seconds N renders N seconds instead. -o - writes the WAV\n"
+                        "to standard output. A refused module or an unwritable output: the reason\n"
+                        "on standard error, exit status 1; wrong usage: exit status 2.\n",
+                        usage);
+            return 0;
+        }
+    }
+    RenderOptions options;
+    if (const int status = parseOptions(argc, argv, options)) return status;
+
+    const bool toStandardOutput = std::strcmp(options.output, "-") == 0;
+    // Megabytes of samples would flood the terminal and scramble its state.
+    if (toStandardOutput && isatty(STDOUT_FILENO) == 1) {
+        std::fprintf(stderr, "xmtool render: standard output is a terminal; pipe it on or name a file\n");
+        return 2;
+    }
     // Refuse an unwritable output before spending the time to render.
-    std::FILE* out = std::fopen(output, "wb");
+    std::FILE* out = toStandardOutput ? stdout : std::fopen(options.output, "wb");
     if (out == nullptr) {
-        std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", output, std::strerror(errno));
+        std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, std::strerror(errno));
         return 1;
     }
-
-    music::Song* song = nullptr;
-    if (input != nullptr) {
-        moduleio::installDiskFileCallbacks();
-        song = music::loadSong(input);
-    } else {
-        music::setFileCallbacks(music::memoryFileOpen, music::memoryFileClose,
-                                music::memoryFileRead, music::memoryFileSeek,
-                                music::memoryFileTell);
-        song = music::loadSong("0");
-    }
-    if (song == nullptr) {
-        std::fprintf(stderr, "xmtool: %s: %s\n", input != nullptr ? input : "embedded module",
-                     music::lastLoadError());
-        std::fclose(out);
-        std::remove(output);
+    const auto giveUp = [&] {
+        if (!toStandardOutput) {
+            std::fclose(out);
+            std::remove(options.output);
+        }
         return 1;
-    }
+    };
 
-    const uint32_t frames = uint32_t(std::lround(seconds * music::mixRate));
-    std::vector<int16_t> pcm;
-    const bool terminal = isatty(fileno(stderr)) != 0;
+    const SongPtr song = loadModuleForCommand(options.input);
+    if (!song) return giveUp();
+
     const auto begin = std::chrono::steady_clock::now();
-    const bool rendered =
-        offlinerender::renderSong(song, frames, pcm, terminal ? printProgress : nullptr, nullptr);
+    const int64_t frames = framesToRender(*song, options);
+    music::Player player(*song, mixRate);
+    std::vector<int16_t> pcm(size_t(chunkFrames) * 2);
+    std::vector<uint8_t> bytes = music::wavHeader(uint32_t(frames), mixRate);
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    for (int64_t done = 0; done < frames && written;) {
+        const int32_t run = int32_t(std::min<int64_t>(chunkFrames, frames - done));
+        player.render(pcm.data(), run);
+        const size_t count = size_t(run) * 2;
+        if constexpr (std::endian::native == std::endian::little) {
+            // The samples are the file's bytes already.
+            written = std::fwrite(pcm.data(), sizeof(int16_t), count, out) == count;
+        } else {
+            bytes.clear();
+            music::appendWavData(bytes, pcm.data(), count);
+            written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        }
+        done += run;
+        if (terminal && (done == frames || done % (chunkFrames * 32) == 0)) printProgress(done, frames);
+    }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    music::freeSong(song);
-    if (!rendered) {
-        std::fprintf(stderr, "xmtool: %s: playback did not start\n", output);
-        std::fclose(out);
-        std::remove(output);
-        return 1;
-    }
-
-    const std::vector<uint8_t> wav = music::wavFile(pcm, music::mixRate);
-    const bool written = std::fwrite(wav.data(), 1, wav.size(), out) == wav.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", output, std::strerror(errno));
-        std::remove(output);
+    if (std::fflush(out) != 0) written = false;
+    if ((!toStandardOutput && std::fclose(out) != 0) || !written) {
+        std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, std::strerror(errno));
+        if (!toStandardOutput) std::remove(options.output);
         return 1;
     }
     if (terminal) {
-        std::fprintf(stderr, "%s: %.1f s of audio in %.2f s (%.0f x real time)\n", output,
-                     frames / double(music::mixRate), wallSeconds,
-                     frames / double(music::mixRate) / std::max(wallSeconds, 1e-9));
+        std::fprintf(stderr, "%s: %s of audio in %.2f s (%.0f x real time)\n", options.output,
+                     formatDuration(frames, mixRate).c_str(), wallSeconds,
+                     double(frames) / mixRate / std::max(wallSeconds, 1e-9));
     }
     return 0;
 }

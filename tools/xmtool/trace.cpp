@@ -7,9 +7,8 @@
 #include <string>
 
 #include "music/channel.h"
+#include "music/player.h"
 #include "music/row.h"
-#include "music/sequencer.h"
-#include "music/voice.h"
 
 namespace {
 
@@ -42,26 +41,25 @@ std::string flagNames(uint8_t flags) {
 
 }  // namespace
 
-void printTrace(music::Song& song, int rows) {
-    // The start of playback, without an output device.
-    music::resetVoicePool();
-    music::prepareSequencer(song);
+void printTrace(const music::Song& song, int rows) {
+    // The start of playback; the trace runs the ticks without mixing.
+    music::Player player(song);
     const int channels = music::playedChannelCount(song);
     Shown previous[music::channelCapacity];
-    for (int c = 0; c < channels; ++c) previous[c] = shownOf(music::channels[c]);
+    for (int c = 0; c < channels; ++c) previous[c] = shownOf(player.channels[c]);
 
-    std::printf("trace: %d rows, speed %d, %d BPM, %d frames per tick\n", rows, song.speed, song.bpm,
-                song.samplesPerTick);
+    std::printf("trace: %d rows, speed %d, %d BPM, %d frames per tick\n", rows, player.speed,
+                player.bpm, player.samplesPerTick);
     int rowStarts = 0;
     // A tick count bound as well, so a module whose speed effect stretches rows
     // cannot keep the trace going for ever (a row lasts at most 31 ticks).
     for (long tickCount = 0; tickCount < 32L * rows; ++tickCount) {
-        const int32_t tick = song.tick;
+        const int32_t tick = player.tick;
         if (tick == 0 && rowStarts++ == rows) break;
-        song.tickRoutine(song);
-        std::printf("order %d row %d tick %d\n", song.orderPosition, song.row, tick);
+        song.tickRoutine(player);
+        std::printf("order %d row %d tick %d\n", player.orderPosition, player.row, tick);
         for (int c = 0; c < channels; ++c) {
-            const music::Channel& ch = music::channels[c];
+            const music::Channel& ch = player.channels[c];
             const Shown now = shownOf(ch);
             if (ch.flags == 0 && now == previous[c]) continue;
             previous[c] = now;

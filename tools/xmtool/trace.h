@@ -3,6 +3,6 @@
 
 #include "music/song.h"
 
-// Plays the Song's first rows through its tick routine, without mixing, and
+// Plays the Song's first rows through its tick routine on a Player of its own, without mixing, and
 // prints per tick the position and every channel whose state changed.
-void printTrace(music::Song& song, int rows);
+void printTrace(const music::Song& song, int rows);

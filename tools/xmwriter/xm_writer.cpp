@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "music/xm_format.h"
+
 namespace xmwriter {
 
 namespace {
@@ -45,23 +47,24 @@ void writePattern(ByteSink& out, const XmPattern& pattern, uint16_t channelCount
     if (!pattern.cells.empty()) {
         require(pattern.cells.size() == size_t{pattern.rowCount} * channelCount, "pattern cell count is not rows x channels");
         for (const XmCell& c : pattern.cells) {
-            const uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effect, c.param};
+            const uint8_t fields[music::xm::cellFields] = {c.note, c.instrument, c.volume, c.effect,
+                                                           c.param};
             if (!pattern.packed) {
-                // A note byte with bit 7 set would read as a mask.
-                require(c.note < 0x80, "an unpacked note byte must be below 0x80");
-                data.insert(data.end(), fields, fields + 5);
+                // A note byte with the packing bit set would read as a mask.
+                require(!(c.note & music::xm::packedCell), "an unpacked note byte must be below 0x80");
+                data.insert(data.end(), fields, fields + music::xm::cellFields);
                 continue;
             }
-            uint8_t mask = 0x80;
-            for (int f = 0; f < 5; ++f)
-                if (fields[f] != 0) mask |= static_cast<uint8_t>(1 << f);
-            if (mask == 0x9F && c.note < 0x80) {
+            uint8_t mask = music::xm::packedCell;
+            for (int f = 0; f < music::xm::cellFields; ++f)
+                if (fields[f] != 0) mask |= static_cast<uint8_t>(music::xm::noteFollows << f);
+            if (mask == music::xm::allFieldsFollow && !(c.note & music::xm::packedCell)) {
                 // All five present: the plain form is one byte shorter.
-                data.insert(data.end(), fields, fields + 5);
+                data.insert(data.end(), fields, fields + music::xm::cellFields);
                 continue;
             }
             data.push_back(mask);
-            for (int f = 0; f < 5; ++f)
+            for (int f = 0; f < music::xm::cellFields; ++f)
                 if (fields[f] != 0) data.push_back(fields[f]);
         }
     }
@@ -95,11 +98,11 @@ void writeSampleHeader(ByteSink& out, const XmSample& s) {
     out.u32(s.loopLengthFrames * bytesPerFrame);
     out.u8(s.volume);
     out.u8(static_cast<uint8_t>(s.finetune));
-    out.u8(static_cast<uint8_t>(static_cast<uint8_t>(s.loop) | (s.bits == 16 ? 0x10 : 0)));
+    out.u8(static_cast<uint8_t>(static_cast<uint8_t>(s.loop) | (s.bits == 16 ? music::xm::sample16Bit : 0)));
     out.u8(s.panning);
     out.u8(static_cast<uint8_t>(s.relativeNote));
-    out.u8(0);  // reserved
-    out.text(s.name, 22);
+    out.zeros(music::xm::sampleReservedBytes);
+    out.text(s.name, music::xm::sampleNameBytes);
 }
 
 void writeSampleData(ByteSink& out, const XmSample& s) {
@@ -121,8 +124,8 @@ void writeInstrument(ByteSink& out, const XmInstrument& instrument, XmLayout* la
     const uint32_t start = out.size();
     const bool hasSamples = !instrument.samples.empty();
     out.u32(hasSamples ? xmInstrumentHeaderBytes : xmEmptyInstrumentHeaderBytes);
-    out.text(instrument.name, 22);
-    out.u8(0);  // instrument type
+    out.text(instrument.name, music::xm::instrumentNameBytes);
+    out.zeros(music::xm::instrumentTypeBytes);
     out.u16(static_cast<uint16_t>(instrument.samples.size()));
     std::vector<uint32_t> headerOffsets, dataOffsets;
     if (hasSamples) {
@@ -169,10 +172,10 @@ std::vector<uint8_t> writeXm(const XmModule& module, XmLayout* layout) {
     ByteSink out(bytes);
     if (layout) *layout = XmLayout{};
 
-    out.text("Extended Module: ", 17);
-    out.text(module.name, 20);
+    out.text(music::xm::moduleId, music::xm::moduleIdBytes);
+    out.text(module.name, music::xm::titleBytes);
     out.u8(0x1A);
-    out.text(module.trackerName, 20);
+    out.text(module.trackerName, music::xm::trackerNameBytes);
     out.u16(0x0104);
     out.u32(xmModuleHeaderBytes);
     out.u16(static_cast<uint16_t>(module.orders.size()));
@@ -183,8 +186,9 @@ std::vector<uint8_t> writeXm(const XmModule& module, XmLayout* layout) {
     out.u16(module.flags);
     out.u16(module.defaultSpeed);
     out.u16(module.defaultBpm);
-    for (size_t k = 0; k < 256; ++k) out.u8(k < module.orders.size() ? module.orders[k] : 0);
-    require(out.size() == 60 + xmModuleHeaderBytes, "module header size");
+    for (size_t k = 0; k < music::xm::orderTableBytes; ++k)
+        out.u8(k < module.orders.size() ? module.orders[k] : 0);
+    require(out.size() == music::xm::headerSizeOffset + xmModuleHeaderBytes, "module header size");
 
     for (const XmPattern& pattern : module.patterns) {
         if (layout) layout->patternOffsets.push_back(out.size());

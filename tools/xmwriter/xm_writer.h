@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "music/xm_format.h"
+
 namespace xmwriter {
 
 // The cell as written; the note uses the file's codes (97 = key-off).
@@ -18,7 +20,7 @@ struct XmCell {
     uint8_t param = 0;
 };
 
-inline constexpr uint8_t xmKeyOff = 97;
+inline constexpr uint8_t xmKeyOff = music::xm::keyOffNote;
 
 struct XmPattern {
     uint16_t rowCount = 64;
@@ -98,11 +100,11 @@ struct XmLayout {
 };
 
 // Sizes the common players expect of a FastTracker 2 module.
-inline constexpr uint32_t xmModuleHeaderBytes = 276;  // counted from offset 60
-inline constexpr uint32_t xmPatternHeaderBytes = 9;
-inline constexpr uint32_t xmInstrumentHeaderBytes = 243;       // with samples
-inline constexpr uint32_t xmEmptyInstrumentHeaderBytes = 29;   // without samples
-inline constexpr uint32_t xmSampleHeaderBytes = 40;
+inline constexpr uint32_t xmModuleHeaderBytes = music::xm::moduleHeaderBytes;
+inline constexpr uint32_t xmPatternHeaderBytes = music::xm::patternHeaderBytes;
+inline constexpr uint32_t xmInstrumentHeaderBytes = music::xm::instrumentHeaderBytes;
+inline constexpr uint32_t xmEmptyInstrumentHeaderBytes = music::xm::emptyInstrumentHeaderBytes;
+inline constexpr uint32_t xmSampleHeaderBytes = music::xm::sampleHeaderBytes;
 
 // Module header offsets of the fields tests tend to corrupt.
 inline constexpr uint32_t xmSongLengthOffset = 64;

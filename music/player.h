@@ -1,0 +1,79 @@
+// The player: one loaded module and everything that playing it changes (the
+// sequencer's position, the channels, the voices), with the pull call that
+// renders the next frames into the caller's buffer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "music/channel.h"
+#include "music/output_sizes.h"
+#include "music/song.h"
+#include "music/voice.h"
+
+namespace music {
+
+// Where the music stood at the end of a block: the heard position the output
+// reports. Order and row are kept as bytes, as the reports give them.
+struct PlayPosition {
+    uint8_t orderPosition = 0;
+    uint8_t row = 0;
+    int32_t elapsedMs = 0;
+};
+
+// Owns no module: the Song must outlive it and is only read. Players share
+// nothing, so several may play the same Song or different ones side by side.
+// Not copyable: every Channel points into this player's own voice pool.
+class Player {
+public:
+    explicit Player(const Song& song, int32_t mixRate = defaultMixRate);
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // The start of playback: order position 0, row 0, the channels cleared, each
+    // on its own idle voice. A new Player starts there already.
+    void restart();
+
+    // Fills `frames` stereo frames (interleaved left, right) with the music that
+    // follows what the last call gave. The song is mixed block by block, exactly
+    // as the looping output's feeder mixes it, so the bits do not depend on how
+    // the caller cuts its requests.
+    void render(int16_t* pcm, int32_t frames);
+
+    // Mixes the next block (sizes.blockFrames frames) into pcm: the unit of the
+    // feeder's refills. Must not be mixed with render calls that stopped inside
+    // a block.
+    void fillBlock(int16_t* pcm);
+
+    // Where the last mixed block ended; order 0, row 0, 0 ms before the first.
+    PlayPosition position() const { return position_; }
+
+    const Song& song;
+    const OutputSizes sizes;
+
+    // The sequencer's position (what songTick walks) and the Song's playing
+    // values.
+    int32_t tick = 0;           // within the row, 0 .. speed - 1
+    int32_t speed = 0;          // ticks per row
+    int32_t bpm = 0;            // as last given to setBpm
+    int32_t samplesPerTick = 0; // output frames per tick, from setBpm
+    int32_t row = 0;
+    int32_t orderPosition = 0;
+    int32_t nextRow = -1;       // taken over at the next row start; -1 none
+    int32_t nextOrder = -1;
+    int32_t globalVolume = 0;   // 0..64
+    int32_t samplesLeft = 0;    // frames still to mix before the next tick
+    int32_t elapsedMs = 0;      // truncated run by run, so it falls behind real time
+
+    Channel channels[channelCapacity];
+    Voice voices[voiceCount];
+
+private:
+    std::unique_ptr<float[]> mix_;      // one block
+    std::unique_ptr<int16_t[]> held_;   // a block a render took only part of
+    int32_t heldOffsetFrames_ = 0;
+    int32_t heldFrames_ = 0;
+    PlayPosition position_;
+};
+
+}  // namespace music

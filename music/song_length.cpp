@@ -1,0 +1,44 @@
+// The song's length: the ticks run on a Player of their own, without mixing,
+// until a row start lands on a row already played.
+#include "music/song_length.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "music/player.h"
+
+namespace music {
+
+SongLength measureSongLength(const Song& song, int32_t mixRate, int64_t limitSeconds) {
+    auto player = std::make_unique<Player>(song, mixRate);
+    // When each row (order position x row) was first reached, in frames; -1
+    // for rows not yet played. Positions are bytes, rows at most 256.
+    std::vector<int64_t> firstPlayed(256 * 256, -1);
+    const int64_t limitFrames = limitSeconds * mixRate;
+
+    SongLength length;
+    int64_t frames = 0;
+    while (frames < limitFrames) {
+        const bool rowStart = player->tick == 0;
+        song.tickRoutine(*player);
+        if (rowStart) {
+            int64_t& first = firstPlayed[size_t(player->orderPosition & 255) * 256 +
+                                         size_t(player->row & 255)];
+            if (first >= 0) {
+                length.frames = frames;
+                length.loopStartFrames = first;
+                return length;
+            }
+            first = frames;
+        }
+        // The tick lasts what the tempo says after it, as in the block fill.
+        frames += std::max(player->samplesPerTick, 1);
+    }
+    length.frames = limitFrames;
+    length.loopStartFrames = limitFrames;
+    length.capped = true;
+    return length;
+}
+
+}  // namespace music

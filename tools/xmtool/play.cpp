@@ -1,0 +1,148 @@
+// xmtool play: a module through the system's audio device, on the show's own
+// live path (the looping output and its feeder thread), with a status line.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "music/audio_output.h"
+#include "music/player.h"
+#include "music/song_length.h"
+#include "platform/audio_device.h"
+#include "tools/xmtool/commands.h"
+#include "tools/xmtool/module_file.h"
+
+namespace {
+
+constexpr int statusPollMs = 100;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+// Keys one at a time and unechoed while playing, when standard input is a
+// terminal; the settings come back on every way out.
+class KeyboardMode {
+public:
+    KeyboardMode() {
+        if (isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        termios raw = saved_;
+        raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        changed_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    }
+    ~KeyboardMode() {
+        if (changed_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
+    KeyboardMode(const KeyboardMode&) = delete;
+    KeyboardMode& operator=(const KeyboardMode&) = delete;
+
+private:
+    termios saved_{};
+    bool changed_ = false;
+};
+
+// The next key waiting on standard input within the wait, or 0. Standard input
+// that has ended (a file, /dev/null) is not looked at again.
+char nextKey(int waitMs, bool& inputOpen) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (!inputOpen) input.fd = -1;
+    if (poll(&input, 1, waitMs) <= 0 || !(input.revents & (POLLIN | POLLHUP))) return 0;
+    char key = 0;
+    if (read(STDIN_FILENO, &key, 1) != 1) {
+        inputOpen = false;
+        return 0;
+    }
+    return key;
+}
+
+const char* const usage = "usage: xmtool play [FILE]\n";
+
+}  // namespace
+
+int runPlay(int argc, char** argv) {
+    const char* input = nullptr;
+    for (int k = 0; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--help") == 0) {
+            std::printf("%s"
+                        "Plays FILE, or the module embedded in the show when FILE is left out,\n"
+                        "through the system's audio device, the way the show plays its music,\n"
+                        "to the song's end. Space pauses and resumes; q or Ctrl-C stops. On a\n"
+                        "terminal a status line shows the order, the row and the time heard.\n"
+                        "No audio device, a refused module or an unreadable file: the reason on\n"
+                        "standard error, exit status 1; stopped by Ctrl-C: 130.\n",
+                        usage);
+            return 0;
+        }
+        if (argv[k][0] == '-' || input != nullptr) {
+            std::fprintf(stderr, "xmtool play: unexpected '%s'\n%s", argv[k], usage);
+            return 2;
+        }
+        input = argv[k];
+    }
+    // From the start, so that an interrupt that comes while the module loads
+    // still ends the program the clean way.
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    const SongPtr song = loadModuleForCommand(input);
+    if (!song) return 1;
+
+    music::Player player(*song);
+    const int32_t rate = player.sizes.mixRate;
+    const music::SongLength length = music::measureSongLength(*song, rate);
+    const std::string lengthText = formatDuration(length.frames, rate);
+    const auto lengthTime = std::chrono::duration<double>(double(length.frames) / rate);
+
+    music::AudioOutput output(platform::systemAudioDevice());
+    if (!output.startPlayback(player)) {
+        std::fprintf(stderr, "xmtool: no audio device to play on\n");
+        return 1;
+    }
+    const bool status = isatty(STDOUT_FILENO) == 1;
+    KeyboardMode keyboard;
+    bool inputOpen = true;
+    bool paused = false;
+    bool quit = false;
+    // The device has played since the start for as long as it was not paused:
+    // that is what has been heard.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration heard{};
+    Clock::time_point since = Clock::now();
+    while (!quit && interrupted == 0) {
+        const Clock::time_point now = Clock::now();
+        if (!paused && heard + (now - since) >= lengthTime) break;
+        if (status) {
+            std::printf("\rorder %3d  row %3d  %s / %s%s   ", output.playingOrder(),
+                        output.playingRow(), formatDuration(int64_t(output.playingTimeMs()) * rate / 1000, rate).c_str(),
+                        lengthText.c_str(), paused ? "  paused" : "");
+            std::fflush(stdout);
+        }
+        switch (nextKey(statusPollMs, inputOpen)) {
+            case ' ':
+                if (!paused) heard += Clock::now() - since;
+                paused = !paused;
+                since = Clock::now();
+                output.pause(paused);
+                break;
+            case 'q':
+            case 'Q':
+                quit = true;
+                break;
+            default:
+                break;
+        }
+    }
+    output.stopPlayback();
+    if (status) std::printf("\n");
+    return interrupted != 0 ? 130 : 0;
+}
