@@ -270,8 +270,9 @@ int runCapture(const CommandLine& options) {
     CommandLine settings = options;
     if (!settings.modeIndex) settings.modeIndex = 2;
     settings.soundEnabled = sound;
-    const int32_t width = modeWidths[*settings.modeIndex];
-    const int32_t height = modeHeights[*settings.modeIndex];
+    // The frames are the mode's size, or --size's with the show letterboxed.
+    const int32_t width = options.outputWidth ? options.outputWidth : modeWidths[*settings.modeIndex];
+    const int32_t height = options.outputHeight ? options.outputHeight : modeHeights[*settings.modeIndex];
 
     OutputFiles made;
     std::string why;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,9 @@ const char* const usageText =
     "                        for numbered PNG frames and a WAV. F frames a second\n"
     "                        (1..240, default 60); S seconds from the start\n"
     "                        (default the whole show, 94)\n"
+    "  --size WxH            with --capture or --frame: frames of that size (even\n"
+    "                        numbers, 64 to 7680), the show scaled to fit at the\n"
+    "                        mode's shape between black bars, e.g. 1920x1080\n"
     "  --version             the program's version\n"
     "  --help                this text\n";
 
@@ -64,6 +68,18 @@ std::optional<int32_t> parseFramesPerSecond(const char* text) {
         return std::nullopt;
     }
     return int32_t(value);
+}
+
+// "WxH" with both sides even (the video encoder's colour subsampling halves
+// them) and within bounds.
+bool parseSize(const char* text, int32_t& width, int32_t& height) {
+    int w = 0, h = 0, consumed = 0;
+    if (std::sscanf(text, "%dx%d%n", &w, &h, &consumed) != 2 || text[consumed] != '\0') return false;
+    if (w < minOutputSide || h < minOutputSide || w > maxOutputSide || h > maxOutputSide) return false;
+    if (w % 2 != 0 || h % 2 != 0) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace
@@ -119,6 +135,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             if (!seconds || *seconds <= 0.0f) return refuse("--seconds needs a number of seconds above 0");
             result.captureSeconds = seconds;
             ++i;
+        } else if (option == "--size") {
+            if (!value || !parseSize(value, result.outputWidth, result.outputHeight)) {
+                return refuse("--size needs WIDTHxHEIGHT, even numbers from 64 to 7680, e.g. 1920x1080");
+            }
+            ++i;
         } else if (option == "-o" || option == "--output") {
             if (!value) return refuse(option + " needs a file name");
             result.outputPath = value;
@@ -132,6 +153,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (result.frameSnapshot && result.capture) return refuse("--frame and --capture are one or the other");
     if (result.framesPerSecond && !result.capture && !result.frameSnapshot) return refuse("--fps is only for --capture and --frame");
     if (result.captureSeconds && !result.capture) return refuse("--seconds is only for --capture");
+    if (result.outputWidth && !result.capture && !result.frameSnapshot) return refuse("--size is only for --capture and --frame");
     return result;
 }
 

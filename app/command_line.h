@@ -35,6 +35,10 @@ struct CommandLine {
     // The capture's frame rate; with --frame, the frame that a capture at this
     // rate shows at frameSeconds.
     std::optional<int32_t> framesPerSecond;
+    // --size: frames of this size (--capture, --frame), the show letterboxed in
+    // them at the mode's shape; 0 x 0 for the mode's own size.
+    int32_t outputWidth = 0;
+    int32_t outputHeight = 0;
 
     bool skipsDialog() const {
         return !forceDialog && (modeIndex || fullscreen || soundEnabled || frameSnapshot || capture);
@@ -44,6 +48,8 @@ struct CommandLine {
 
 inline constexpr int32_t defaultCaptureFramesPerSecond = 60;
 inline constexpr int32_t maxCaptureFramesPerSecond = 240;
+inline constexpr int32_t minOutputSide = 64;
+inline constexpr int32_t maxOutputSide = 7680;
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
 

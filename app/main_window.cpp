@@ -9,14 +9,15 @@ namespace app {
 
 platform::Window* mainWindow = nullptr;
 visuals::Show* show = nullptr;
-bool coversDesktop = false;
+bool letterboxed = false;
 
-bool createMainWindow() {
+bool createMainWindow(int32_t surfaceWidth, int32_t surfaceHeight) {
     const int32_t mode = startupSettings.modeIndex;
     platform::WindowRequest request;
     request.title = "demo";
-    request.clientWidth = modeWidths[mode];
-    request.clientHeight = modeHeights[mode];
+    request.clientWidth = surfaceWidth > 0 ? surfaceWidth : modeWidths[mode];
+    request.clientHeight = surfaceHeight > 0 ? surfaceHeight : modeHeights[mode];
+    letterboxed = surfaceWidth > 0;
     request.placement = startupSettings.fullscreen ? platform::WindowPlacement::fullscreen
                                                     : platform::WindowPlacement::framed;
     request.procedure = windowProc;
@@ -32,14 +33,14 @@ bool createMainWindow() {
                      modeNames[mode]);
         request.placement = platform::WindowPlacement::desktop;
         mainWindow = platform::createWindow(request);
-        coversDesktop = mainWindow != nullptr;
+        letterboxed = mainWindow != nullptr;
     }
     return mainWindow != nullptr;
 }
 
 void sizeRenderer(int32_t clientWidth, int32_t clientHeight) {
     if (!show) return;
-    if (coversDesktop) {
+    if (letterboxed) {
         const int32_t mode = startupSettings.modeIndex;
         show->renderer.setLetterboxedSize(clientWidth, clientHeight, modeWidths[mode], modeHeights[mode]);
     } else {

@@ -71,7 +71,7 @@ bool createShow() {
     show->init(mainWindow);
     // The size messages of window creation found no Renderer; this is its first
     // size: the mode's, or the desktop's with the show letterboxed in it.
-    if (coversDesktop) {
+    if (letterboxed) {
         int32_t width = 0, height = 0;
         platform::getClientSize(mainWindow, width, height);
         sizeRenderer(width, height);
@@ -157,7 +157,7 @@ bool startOffscreenShow(const CommandLine& options) {
     options.applyTo(startupSettings);
     startupSettings.fullscreen = false;
     registerCompanionFont();
-    if (!createMainWindow()) {
+    if (!createMainWindow(options.outputWidth, options.outputHeight)) {
         std::fprintf(stderr, "morrowfade: cannot create the offscreen window\n");
         return false;
     }
@@ -172,9 +172,18 @@ bool startOffscreenShow(const CommandLine& options) {
 
 void endOffscreenShow() { destroyShow(); }
 
+void offscreenFrameSize(int32_t& width, int32_t& height) {
+    if (letterboxed) {
+        platform::getClientSize(mainWindow, width, height);
+    } else {
+        width = show->renderer.width;
+        height = show->renderer.height;
+    }
+}
+
 std::vector<uint8_t> readFrameRgb() {
-    const int32_t width = show->renderer.width;
-    const int32_t height = show->renderer.height;
+    int32_t width = 0, height = 0;
+    offscreenFrameSize(width, height);
     const size_t rowBytes = size_t(width) * 3;
     std::vector<uint8_t> bottomUp(rowBytes * size_t(height));
     glReadBuffer(GL_BACK);
@@ -203,8 +212,8 @@ int runFrameSnapshot(const CommandLine& options) {
     }
     show->drawFrame(show->showTime);
     glFinish();
-    const int32_t width = show->renderer.width;
-    const int32_t height = show->renderer.height;
+    int32_t width = 0, height = 0;
+    offscreenFrameSize(width, height);
     const std::vector<uint8_t> rgb = readFrameRgb();
     destroyShow();
 

@@ -22,6 +22,8 @@ int runFrameSnapshot(const CommandLine& options);
 // the reason on standard error) when there is no context to draw with.
 bool startOffscreenShow(const CommandLine& options);
 void endOffscreenShow();
+// The size of the offscreen frames: the mode's, or the one --size asked for.
+void offscreenFrameSize(int32_t& width, int32_t& height);
 // The frame just drawn, in the back buffer: RGB rows top to bottom.
 std::vector<uint8_t> readFrameRgb();
 

@@ -161,6 +161,27 @@ TEST_F(CaptureTest, DirectoryFramesEqualSnapshotsAtTheSameTimes) {
     EXPECT_FALSE(readPng(frames + "/frame-00001.png").rgb == readPng(frames + "/frame-00002.png").rgb);
 }
 
+// Frames of another size than the mode's: the video has that size, and the PNG
+// form equals the snapshot of the same size at the same moment.
+TEST_F(CaptureTest, AnotherSizeGivesFramesOfThatSize) {
+    const std::vector<std::string> wide = {"--seconds", "0.5", "--fps", "4", "--mode", "0", "--size", "640x360",
+                                           "--no-sound"};
+    ASSERT_EQ(capture(path("wide.mp4"), wide), 0) << errors;
+    auto video = probeStream(path("wide.mp4"), "v");
+    EXPECT_EQ(video["width"], "640");
+    EXPECT_EQ(video["height"], "360");
+
+    ASSERT_EQ(capture(path("wide"), wide), 0) << errors;
+    ASSERT_EQ(run({MORROWFADE_EXE, "--frame", "0.25", "--fps", "4", "--mode", "0", "--size", "640x360", "-o",
+                   path("wide-snapshot.png")}),
+              0)
+        << errors;
+    const testsupport::Picture captured = readPng(path("wide") + "/frame-00001.png");
+    EXPECT_EQ(captured.width, 640u);
+    EXPECT_EQ(captured.height, 360u);
+    EXPECT_TRUE(captured.rgb == readPng(path("wide-snapshot.png")).rgb);
+}
+
 // The whole programme's sound: the music until the frame that stops it at
 // 84.5 s, then silence to 94 s.
 TEST_F(CaptureTest, MusicStopsWithTheScheduleAndTheSoundRunsToTheEnd) {

@@ -86,6 +86,12 @@ TEST(CommandLineTest, Capture) {
     const CommandLine frame = parse({"--frame", "3", "-o", "x.png", "--fps", "24"});
     ASSERT_TRUE(frame.valid) << frame.error;
     EXPECT_EQ(frame.framesPerSecond, 24);
+    EXPECT_EQ(frame.outputWidth, 0);
+
+    const CommandLine hd = parse({"--capture", "show.mp4", "--size", "1920x1080"});
+    ASSERT_TRUE(hd.valid) << hd.error;
+    EXPECT_EQ(hd.outputWidth, 1920);
+    EXPECT_EQ(hd.outputHeight, 1080);
 }
 
 TEST(CommandLineTest, RefusedWithAReason) {
@@ -115,6 +121,13 @@ TEST(CommandLineTest, RefusedWithAReason) {
         {"--fps", "30"},                  // neither a capture nor a frame
         {"--seconds", "3"},
         {"--frame", "3", "-o", "x.png", "--seconds", "3"},
+        {"--capture", "x.mp4", "--size", "1921x1080"},  // odd: the encoder halves both sides
+        {"--capture", "x.mp4", "--size", "62x62"},
+        {"--capture", "x.mp4", "--size", "7682x4320"},
+        {"--capture", "x.mp4", "--size", "1920x1080x2"},
+        {"--capture", "x.mp4", "--size", "1920"},
+        {"--capture", "x.mp4", "--size"},
+        {"--size", "1920x1080"},           // neither a capture nor a frame
         {"--full-screen"},
         {"show"},
     };
@@ -128,7 +141,7 @@ TEST(CommandLineTest, RefusedWithAReason) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
-    for (const char* option : {"--mode", "--windowed", "--fullscreen", "--sound", "--no-sound", "--frame", "--capture", "--fps", "--seconds", "--version", "--help"}) {
+    for (const char* option : {"--mode", "--windowed", "--fullscreen", "--sound", "--no-sound", "--frame", "--capture", "--fps", "--seconds", "--size", "--version", "--help"}) {
         EXPECT_NE(std::string(app::usageText).find(option), std::string::npos) << option;
     }
 }

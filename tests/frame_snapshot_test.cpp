@@ -105,6 +105,45 @@ TEST_F(FrameSnapshotTest, SizeFollowsTheModeAndTheSameFrameGivesTheSameBytes) {
     EXPECT_EQ(readBytes(lastFile), firstBytes);
 }
 
+// Frames of another shape than the mode's (a 4:3 show in a 16:9 video): the
+// show scaled to the full height in the middle, black bars at the sides.
+TEST_F(FrameSnapshotTest, AnotherSizeLetterboxesTheShowBetweenBlackBars) {
+    const Picture wide = snapshot("5", {"--mode", "2", "--size", "1920x1080"});
+    ASSERT_EQ(wide.width, 1920u);
+    ASSERT_EQ(wide.height, 1080u);
+    // 1440 x 1080 in the middle: 240 columns of black at each side.
+    size_t barPixels = 0, blackBarPixels = 0, edgePixels = 0, blackEdgePixels = 0, white = 0;
+    for (uint32_t y = 0; y < wide.height; ++y) {
+        for (uint32_t x : {0u, 120u, 239u, 1680u, 1800u, 1919u}) {
+            const uint8_t* p = wide.at(x, y);
+            ++barPixels;
+            blackBarPixels += p[0] == 0 && p[1] == 0 && p[2] == 0;
+        }
+        for (uint32_t x : {240u, 1679u}) {
+            const uint8_t* p = wide.at(x, y);
+            ++edgePixels;
+            blackEdgePixels += p[0] == 0 && p[1] == 0 && p[2] == 0;
+        }
+        for (uint32_t x = 240; x < 1680; ++x) {
+            const uint8_t* p = wide.at(x, y);
+            white += p[0] > 225 && p[1] > 225 && p[2] > 225;
+        }
+    }
+    EXPECT_EQ(blackBarPixels, barPixels);
+    EXPECT_EQ(blackEdgePixels, 0u);
+    // The credits, scaled up with the rest: the same share of the picture as
+    // at the mode's own size.
+    const Picture native = snapshot("5", {"--mode", "2"});
+    size_t nativeWhite = 0;
+    for (size_t i = 0; i + 2 < native.rgb.size(); i += 3) {
+        nativeWhite += native.rgb[i] > 225 && native.rgb[i + 1] > 225 && native.rgb[i + 2] > 225;
+    }
+    const double share = double(white) / (1440.0 * 1080.0);
+    const double nativeShare = double(nativeWhite) / (1024.0 * 768.0);
+    EXPECT_GT(nativeShare, 0.01);
+    EXPECT_NEAR(share, nativeShare, nativeShare * 0.1);
+}
+
 TEST_F(FrameSnapshotTest, WithoutADisplayThePlayCommandSaysSoInOneLine) {
     ChildOptions options;
     options.args = {MORROWFADE_EXE, "--no-sound"};
