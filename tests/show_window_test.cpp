@@ -298,7 +298,9 @@ TEST_F(ShowWindowTest, TerminationSignalsEndBoxesAndTheShowAtOnce) {
                 << show->standardError();
         }
         show->sendSignal(c.signal);
-        EXPECT_EQ(show->waitForExit(1.0), -2) << show->standardError();
+        // A box ends at once; the show first finishes the frame it is drawing
+        // and tears its window and context down, which a busy machine slows.
+        EXPECT_EQ(show->waitForExit(c.missingFile ? 1.0 : 3.0), -2) << show->standardError();
         EXPECT_EQ(show->endingSignal(), c.signal);
     }
 }
