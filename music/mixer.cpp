@@ -79,7 +79,8 @@ void reflect(Voice& voice, const Sample& sample, uint64_t& position) {
         // Neither of the next two reflections lands in the loop.
         position -= uint64_t(2 * loop * ((intoLoop - loop) / (2 * loop)));
     } else if (!crossedEnd && intoLoop < -2 * loop) {
-        position += uint64_t(2 * loop * ((-intoLoop - 1) / (2 * loop)));
+        const uint64_t beforeLoop = uint64_t(0) - uint64_t(intoLoop);
+        position += uint64_t(2 * loop) * ((beforeLoop - 1) / uint64_t(2 * loop));
     }
     for (;;) {
         if (crossedEnd) {
