@@ -23,6 +23,7 @@
 #include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/frame_readback.h"
+#include "platform/output_file.h"
 #include "platform/png_file.h"
 #include "platform/terminal.h"
 #include "platform/window.h"
@@ -182,44 +183,13 @@ private:
     int lastTenth = 0;
 };
 
-// What the capture made on disk, so that a failure leaves nothing half done.
-class OutputFiles {
-public:
-    void madeFile(const std::string& path) { files.push_back(path); }
-    void madeDirectory(const std::string& path) { directory = path; }
-    void keep() {
-        files.clear();
-        directory.clear();
-    }
-    ~OutputFiles() {
-        for (const std::string& file : files) std::remove(file.c_str());
-        if (!directory.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(directory, ignored);
-        }
-    }
-
-private:
-    std::vector<std::string> files;
-    std::string directory;
-};
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
-// Creates (or empties) the file to learn before any work whether it can be written.
-bool canWrite(const std::string& path, std::string& why) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+// Writes the whole of `bytes` to the output's stream and puts it in place.
+bool writeOutputFile(platform::OutputFile& output, const std::vector<uint8_t>& bytes, std::string& why) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), output.stream) != bytes.size()) {
         why = std::strerror(errno);
         return false;
     }
-    std::fclose(file);
-    return true;
+    return platform::commitOutputFile(output, why);
 }
 
 int fail(const std::string& path, const std::string& why) {
@@ -274,29 +244,40 @@ int runCapture(const CommandLine& options) {
     const int32_t width = options.outputWidth ? options.outputWidth : modeWidths[*settings.modeIndex];
     const int32_t height = options.outputHeight ? options.outputHeight : modeHeights[*settings.modeIndex];
 
-    OutputFiles made;
+    // Nothing of the user's is replaced before the capture is complete: a file
+    // is written beside its target and renamed over it at the end, a directory's
+    // files go to a fresh directory beside it and are moved in at the end. A
+    // failure removes only those.
+    platform::OutputFile output;
+    const platform::OutputFileGuard abandonUnlessCommitted(output);
+    platform::OutputDirectory frameDirectory;
+    struct DirectoryGuard {
+        platform::OutputDirectory& directory;
+        ~DirectoryGuard() { platform::abandonOutputDirectory(directory); }
+    } abandonDirectoryUnlessCommitted{frameDirectory};
     std::string why;
-    std::string wavPath;
+    std::string framesPath;
     if (kind == OutputKind::directory) {
-        std::error_code error;
-        const bool created = std::filesystem::create_directories(path, error);
-        if (error) return fail(path, "cannot make the directory: " + error.message());
-        if (created) made.madeDirectory(path);
-        if (sound) wavPath = (std::filesystem::path(path) / "sound.wav").string();
-    } else if (kind == OutputKind::wav) {
-        wavPath = path;
+        if (!platform::openOutputDirectory(path, frameDirectory, why)) return fail(path, "cannot write: " + why);
+        framesPath = frameDirectory.writtenPath;
+        if (sound) {
+            const std::string wavPath = (std::filesystem::path(framesPath) / "sound.wav").string();
+            if (!platform::openOutputFile(wavPath, output, why)) return fail(path, "cannot write: " + why);
+        }
+    } else if (!platform::openOutputFile(path, output, why)) {
+        return fail(path, "cannot write: " + why);
     }
-    const std::string& probe = kind == OutputKind::directory
-                                   ? (sound ? wavPath : (std::filesystem::path(path) / "frame-00000.png").string())
-                                   : path;
-    if (!canWrite(probe, why)) return fail(probe, "cannot write: " + why);
-    made.madeFile(probe);
+    // ffmpeg writes the file itself, under the temporary name.
+    if (isVideo(kind) && output.stream != nullptr) {
+        std::fclose(output.stream);
+        output.stream = nullptr;
+    }
 
     // Before any frame is drawn, so that a missing ffmpeg costs nothing.
     platform::ChildProcess* encoder = nullptr;
     if (isVideo(kind)) {
         const platform::ChildStart started = platform::startChildProcess(
-            encoderArguments(kind, path, width, height, framesPerSecond, sound), sound ? 1 : 0, encoder, why);
+            encoderArguments(kind, output.writtenPath, width, height, framesPerSecond, sound), sound ? 1 : 0, encoder, why);
         if (started == platform::ChildStart::notFound) {
             return fail(path, "ffmpeg is needed to write video and was not found on the search path "
                               "(Debian package ffmpeg); a .wav file or a directory of PNG frames needs none");
@@ -403,8 +384,7 @@ int runCapture(const CommandLine& options) {
             t = Clock::now();
             char name[32];
             std::snprintf(name, sizeof name, "frame-%05lld.png", static_cast<long long>(n));
-            const std::string file = (std::filesystem::path(path) / name).string();
-            made.madeFile(file);
+            const std::string file = (std::filesystem::path(framesPath) / name).string();
             pngFailed = !platform::writePngFile(file.c_str(), width, height, rgb.data());
             timings.handing += secondsSince(t);
         }
@@ -432,11 +412,15 @@ int runCapture(const CommandLine& options) {
     if (encoderGone || encoderStatus != 0) {
         return fail(path, "ffmpeg stopped with an error (its message is above); the partial output is removed");
     }
-    if (!wavPath.empty() && !writeFile(wavPath, music::wavFile(soundTrack.pcm, music::defaultMixRate))) {
-        return fail(wavPath, std::string("cannot write: ") + std::strerror(errno));
+    if (sound && !isVideo(kind) &&
+        !writeOutputFile(output, music::wavFile(soundTrack.pcm, music::defaultMixRate), why)) {
+        return fail(output.path, "cannot write: " + why);
+    }
+    if (isVideo(kind) && !platform::commitOutputFile(output, why)) return fail(path, "cannot write: " + why);
+    if (kind == OutputKind::directory && !platform::commitOutputDirectory(frameDirectory, why)) {
+        return fail(path, "cannot write: " + why);
     }
     timings.finishing = secondsSince(finishing);
-    made.keep();
 
     const double wall = secondsSince(begin);
     const double shown = double(frames) / framesPerSecond;

@@ -62,13 +62,26 @@ uint64_t mixForwardFromBeforeData(float*& out, int32_t& n, const Sample& sample,
 }
 
 // Reflects a ping-pong position at the loop end and start until it lies within
-// the loop, reversing the direction each time.
+// the loop, reversing the direction each time. A reflection at the end and one
+// at the start together move the position by two loop lengths, so a position
+// many loops away (a step far longer than the loop) is first brought to within
+// two reflections of its place by one division: the same end as reflecting
+// loop by loop, at a cost that does not grow with the step.
 void reflect(Voice& voice, const Sample& sample, uint64_t& position) {
     const uint64_t start = uint64_t(sample.loopStart) << 32;
     const uint64_t end = uint64_t(sample.loopStart + sample.loopLength) << 32;
     const int32_t startWhole = int32_t(sample.loopStart);
     const int32_t endWhole = int32_t(sample.loopStart + sample.loopLength);
     bool crossedEnd = voice.direction != voiceBackward;
+    const int64_t loop = int64_t(uint64_t(sample.loopLength) << 32);
+    const int64_t intoLoop = int64_t(position - start);
+    if (crossedEnd && intoLoop >= 3 * loop) {
+        // Neither of the next two reflections lands in the loop.
+        position -= uint64_t(2 * loop * ((intoLoop - loop) / (2 * loop)));
+    } else if (!crossedEnd && intoLoop < -2 * loop) {
+        const uint64_t beforeLoop = uint64_t(0) - uint64_t(intoLoop);
+        position += uint64_t(2 * loop) * ((beforeLoop - 1) / uint64_t(2 * loop));
+    }
     for (;;) {
         if (crossedEnd) {
             position = 2 * end - position - 1;
@@ -93,8 +106,9 @@ uint64_t framesToBoundary(uint64_t distance, const Voice& voice, uint32_t limit)
     // good as stopped, like a zero step.
     if (divisor == 0) divisor = zeroStepSubstitute >> 8;
     // Most runs end at the stretch's end far from any boundary: one
-    // multiplication tells, and the division is left for the others.
-    if (dividend > uint64_t(limit) * divisor) return uint64_t(limit) + 1;
+    // multiplication tells, and the division is left for the others. A step
+    // of 256 frames or more (only a hostile module's) would overflow it.
+    if (divisor < (uint64_t(1) << 32) && dividend > uint64_t(limit) * divisor) return uint64_t(limit) + 1;
     uint64_t frames = dividend / divisor;
     if (dividend % divisor != 0) ++frames;
     // A distance below the precision's last bit still takes one frame to cross;

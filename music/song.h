@@ -86,6 +86,8 @@ struct Instrument {
     uint8_t vibratoDepth = 0;
     uint8_t vibratoRate = 0;
     uint16_t fadeout = 0;  // twice the file's value
+    // The sample count the file gave when above 16: only the first 16 are kept.
+    uint16_t declaredSampleCount = 0;
 
     // Owns the Sample records that slots 0..sampleCount-1 point at.
     std::unique_ptr<Sample[]> sampleStorage;
@@ -122,6 +124,13 @@ struct Song {
     uint8_t initialGlobalVolume = 0;
     TickRoutine tickRoutine = nullptr;
     SampleLoader sampleLoader = nullptr;
+
+    // What the loader made good in a file that trackers wrote short or odd, so
+    // that a tool can tell the musician.
+    uint16_t formatVersion = 0;            // 0x0104, or 0x0102/0x0103 for the older layout
+    bool orderListWasEmpty = false;        // played as pattern 0 once
+    int32_t firstShortPattern = -1;        // the first pattern whose data ended before its last row
+    int16_t firstMissingInstrument = 0;    // 1-based: from it on the file held no instrument (empty)
 };
 
 }  // namespace music

@@ -16,7 +16,14 @@ inline constexpr int32_t titleOffset = 17;
 inline constexpr int32_t titleBytes = 20;
 inline constexpr int32_t trackerNameOffset = 38;  // after the 0x1A byte at 37
 inline constexpr int32_t trackerNameBytes = 20;
+inline constexpr int32_t versionOffset = 58;
 inline constexpr int32_t headerSizeOffset = 60;
+// FastTracker 2.0x wrote 1.02 and 1.03: the instruments with their sample
+// headers come before the patterns, and all sample data after them; 1.02
+// stores a pattern's rows as one byte less one. Later trackers write 1.04.
+inline constexpr uint16_t version102 = 0x0102;
+inline constexpr uint16_t version103 = 0x0103;
+inline constexpr uint16_t version104 = 0x0104;
 // The header sizes FastTracker 2 writes; files may give others, and the
 // loader goes by the sizes stored.
 inline constexpr uint32_t moduleHeaderBytes = 276;  // counted from headerSizeOffset
@@ -48,6 +55,11 @@ inline constexpr int32_t sampleNameBytes = 22;
 inline constexpr uint8_t sampleForwardLoop = 0x01;
 inline constexpr uint8_t samplePingPongLoop = 0x02;
 inline constexpr uint8_t sample16Bit = 0x10;
+// ModPlug's 4-bit ADPCM, marked in the reserved byte of an 8-bit sample's
+// header: a 16-byte table of deltas, then one nibble a frame, low nibble first,
+// each naming the table entry to add.
+inline constexpr uint8_t sampleAdpcmMarker = 0xAD;
+inline constexpr uint32_t adpcmTableBytes = 16;
 
 // Instrument fade-out is stored at half the step the replayer takes per tick.
 inline constexpr int32_t fadeoutScale = 2;

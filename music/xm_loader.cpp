@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "music/arithmetic.h"
 #include "music/module_source.h"
@@ -34,11 +35,15 @@ public:
         return false;
     }
 
-    bool bytes(void* destination, int32_t count) {
-        return readModuleFile(destination, count, file_) == count;
-    }
+    bool bytes(void* destination, int32_t count) { return some(destination, count) == count; }
     // The count actually read, for data that may end early.
-    int32_t some(void* destination, int32_t count) { return readModuleFile(destination, count, file_); }
+    int32_t some(void* destination, int32_t count) {
+        const int32_t got = readModuleFile(destination, count, file_);
+        if (got < count) ended_ = true;
+        return got;
+    }
+    // Whether a read has come back short: the file ended before what it declares.
+    bool ended() const { return ended_; }
     bool u8(uint8_t& value) { return bytes(&value, 1); }
     bool u16(uint16_t& value) {
         uint8_t b[2];
@@ -77,6 +82,7 @@ public:
 private:
     ModuleFile* file_;
     LoadError* error_;
+    bool ended_ = false;
 };
 
 // Envelope values run 0..64; a larger one would overflow the replayer's 16.16
@@ -97,16 +103,26 @@ bool parseHeader(Reader& in, Song& song, int& filePatternCount) {
     song.initialGlobalVolume = maxVolume;
 
     uint32_t headerBytes = 0;
-    uint16_t songLength, restart, channels, patterns, instruments, flags, speed, bpm;
+    uint16_t version, songLength, restart, channels, patterns, instruments, flags, speed, bpm;
     if (!in.seekTo(xm::titleOffset) || !in.text(song.title, xm::titleBytes) ||
         !in.seekTo(xm::trackerNameOffset) || !in.text(song.trackerName, xm::trackerNameBytes) ||
-        !in.seekTo(xm::headerSizeOffset) || !in.u32(headerBytes) || !in.u16(songLength) ||
+        !in.u16(version) || !in.u32(headerBytes) || !in.u16(songLength) ||
         !in.u16(restart) || !in.u16(channels) || !in.u16(patterns) || !in.u16(instruments) ||
         !in.u16(flags) || !in.u16(speed) || !in.u16(bpm) ||
         !in.bytes(song.orderTable, xm::orderTableBytes))
         return in.fail("module header cut short");
 
-    if (songLength == 0) return in.fail("the order list is empty");
+    // Versions before 1.02 were never released in a tracker and are laid out in
+    // ways no document tells; a later 1.x is read as 1.04, as other players do.
+    if (version < xm::version102 || version > 0x01FF)
+        return in.fail("XM version %u.%02x is not supported", unsigned(version >> 8), unsigned(version & 0xFF));
+    song.formatVersion = version;
+    // Other players play an empty order list as the first pattern once.
+    if (songLength == 0) {
+        songLength = 1;
+        song.orderTable[0] = 0;
+        song.orderListWasEmpty = true;
+    }
     // The order table has 256 entries; a longer song cannot name more.
     if (songLength > 256) songLength = 256;
     if (channels == 0 || channels > channelCapacity)
@@ -129,6 +145,42 @@ bool parseHeader(Reader& in, Song& song, int& filePatternCount) {
     return true;
 }
 
+// Decodes a pattern's packed cells from its stored bytes, and no further: data
+// that end before the last cell leave the rest of the pattern empty, as other
+// players keep it, and the next pattern still starts where the size says.
+// False when the data ended before the last cell.
+bool decodePatternData(Reader& in, Cell* cells, int cellCount, uint16_t packedBytes) {
+    std::vector<uint8_t> packed(packedBytes);
+    const int32_t stored = std::max(in.some(packed.data(), packedBytes), 0);
+    int32_t at = 0;
+    const auto next = [&](uint8_t& field) {
+        if (at < stored) field = packed[at++];
+    };
+    int c = 0;
+    for (; c < cellCount && at < stored; ++c) {
+        Cell& cell = cells[c];
+        const uint8_t b = packed[at++];
+        if (b & xm::packedCell) {
+            uint8_t* fields[xm::cellFields] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect,
+                                               &cell.param};
+            for (int f = 0; f < xm::cellFields; ++f)
+                if (b & (xm::noteFollows << f)) next(*fields[f]);
+        } else {
+            cell.note = b;
+            next(cell.instrument);
+            next(cell.volume);
+            next(cell.effect);
+            next(cell.param);
+        }
+        if (cell.note == xm::keyOffNote)
+            cell.note = keyOffNote;
+        else if (cell.note > xm::keyOffNote && cell.note != keyOffNote)
+            cell.note = 0;  // would index past the 96-entry sample map
+        if (cell.instrument > xm::maxInstrumentNumber) cell.instrument = 0;
+    }
+    return c == cellCount;
+}
+
 bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
     int used = 0;
     for (int k = 0; k < song.songLength; ++k)
@@ -146,38 +198,32 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
         uint32_t headerBytes;
         uint8_t packing;
         uint16_t rows, packedBytes;
-        if (!in.u32(headerBytes) || !in.u8(packing) || !in.u16(rows) || !in.u16(packedBytes))
-            return in.fail("pattern %d header cut short", p);
+        bool headerRead = in.u32(headerBytes) && in.u8(packing);
+        if (song.formatVersion == xm::version102) {
+            uint8_t rowsLessOne = 0;
+            headerRead = headerRead && in.u8(rowsLessOne);
+            rows = static_cast<uint16_t>(rowsLessOne + 1);
+        } else {
+            headerRead = headerRead && in.u16(rows);
+        }
+        if (!headerRead || !in.u16(packedBytes)) {
+            // The file ends here: the patterns it lacks are blank, like those the
+            // order list names beyond the file's count.
+            if (song.firstShortPattern < 0) song.firstShortPattern = p;
+            filePatternCount = p;
+            break;
+        }
         if (rows == 0 || rows > maxPatternRows) return in.fail("pattern %d has %u rows", p, rows);
         Pattern& pattern = song.patterns[p];
         pattern.rowCount = rows;
         const int cellCount = rows * channels;
         pattern.cells = std::make_unique<Cell[]>(static_cast<size_t>(cellCount));
         if (packedBytes == 0) continue;
-        for (int c = 0; c < cellCount; ++c) {
-            Cell& cell = pattern.cells[c];
-            uint8_t b;
-            if (!in.u8(b)) return in.fail("pattern %d data cut short", p);
-            if (b & xm::packedCell) {
-                uint8_t* fields[xm::cellFields] = {&cell.note, &cell.instrument, &cell.volume,
-                                                   &cell.effect, &cell.param};
-                for (int f = 0; f < xm::cellFields; ++f)
-                    if ((b & (xm::noteFollows << f)) && !in.u8(*fields[f]))
-                        return in.fail("pattern %d data cut short", p);
-            } else {
-                cell.note = b;
-                if (!in.u8(cell.instrument) || !in.u8(cell.volume) || !in.u8(cell.effect) ||
-                    !in.u8(cell.param))
-                    return in.fail("pattern %d data cut short", p);
-            }
-            if (cell.note == xm::keyOffNote)
-                cell.note = keyOffNote;
-            else if (cell.note > xm::keyOffNote && cell.note != keyOffNote)
-                cell.note = 0;  // would index past the 96-entry sample map
-            if (cell.instrument > xm::maxInstrumentNumber) cell.instrument = 0;
-        }
+        if (!decodePatternData(in, pattern.cells.get(), cellCount, packedBytes) && song.firstShortPattern < 0)
+            song.firstShortPattern = p;
     }
-    for (int p = filePatternCount; p < song.usedPatternCount; ++p) {
+    for (int p = filePatternCount; p < song.patternCount; ++p) {
+        if (song.patterns[p].cells) continue;
         song.patterns[p].rowCount = 64;
         song.patterns[p].cells = std::make_unique<Cell[]>(static_cast<size_t>(64 * channels));
     }
@@ -221,21 +267,43 @@ bool parseInstrumentHeader(Reader& in, Instrument& ins, int number, int64_t star
     return true;
 }
 
-// Reads one sample header and puts lengths and loops into frames. The stored
-// byte length is returned: it decides how many bytes of data follow.
-bool parseSampleHeader(Reader& in, Sample& s, uint32_t& storedBytes, int instrument, int number) {
-    uint8_t type, panning;
+// The mixer plays the loop without bounds tests and the guard frame goes right
+// after it: a loop reaching past the data is cut to the data, as trackers play
+// it; one that starts past the data is no loop at all.
+void fitLoopToLength(Sample& s) {
+    if (s.loopType != loopNone && s.loopStart >= s.length) s.loopType = loopNone;
+    if (s.loopType == loopNone) {
+        s.loopStart = 0;
+        s.loopLength = s.length;
+    } else if (s.loopLength > s.length - s.loopStart) {
+        s.loopLength = s.length - s.loopStart;
+    }
+}
+
+// How a sample's data are stored in the file.
+struct StoredSample {
+    Sample* sample = nullptr;  // null for a sample beyond the 16 kept: its data are skipped
+    uint32_t bytes = 0;
+    bool adpcm = false;
+    int instrumentIndex = 0;
+    int sampleIndex = 0;
+};
+
+// Reads one sample header and puts lengths and loops into frames.
+bool parseSampleHeader(Reader& in, Sample& s, StoredSample& stored, int instrument, int number) {
+    uint8_t type, panning, reserved;
     if (!in.u32(s.length) || !in.u32(s.loopStart) || !in.u32(s.loopLength) || !in.u8(s.volume) ||
         !in.u8(reinterpret_cast<uint8_t&>(s.finetune)) || !in.u8(type) || !in.u8(panning) ||
-        !in.u8(reinterpret_cast<uint8_t&>(s.relativeNote)))
+        !in.u8(reinterpret_cast<uint8_t&>(s.relativeNote)) || !in.u8(reserved))
         return in.fail("instrument %d sample %d header cut short", instrument, number);
-    in.skip(xm::sampleReservedBytes);
     if (!in.text(s.name, xm::sampleNameBytes))
         return in.fail("instrument %d sample %d header cut short", instrument, number);
+    stored.adpcm = reserved == xm::sampleAdpcmMarker && !(type & xm::sample16Bit);
+    // ADPCM keeps the length in frames and stores the table and a nibble a frame.
+    stored.bytes = stored.adpcm ? xm::adpcmTableBytes + s.length / 2 + (s.length & 1) : s.length;
     s.panning = panning;
-    storedBytes = s.length;
-    if (storedBytes > maxSampleBytes)
-        return in.fail("instrument %d sample %d is too long (%u bytes)", instrument, number, storedBytes);
+    if (s.length > maxSampleBytes)
+        return in.fail("instrument %d sample %d is too long (%u bytes)", instrument, number, s.length);
 
     s.loopType = loopNone;
     s.bits = 8;
@@ -256,50 +324,81 @@ bool parseSampleHeader(Reader& in, Sample& s, uint32_t& storedBytes, int instrum
         s.loopLength = s.length;
         s.loopType = loopNone;
     }
-    // The mixer plays the loop without bounds tests and the guard frame goes
-    // right after it: a loop reaching past the data is cut to the data, as
-    // trackers play it; one that starts past the data is no loop at all.
-    if (s.loopType != loopNone) {
-        if (s.loopStart >= s.length) {
-            s.loopStart = 0;
-            s.loopLength = s.length;
-            s.loopType = loopNone;
-        } else if (s.loopLength > s.length - s.loopStart) {
-            s.loopLength = s.length - s.loopStart;
-        }
-    }
+    fitLoopToLength(s);
     s.volume = static_cast<uint8_t>(clampVolume(s.volume));
-    if (s.length > 0) s.data = std::make_unique<int16_t[]>(size_t{s.length} + sampleSlackFrames);
     return true;
 }
 
+// A sample cut short by the end of the file is as long as its data, as trackers
+// play it.
+void cutToFrames(Sample& s, uint32_t frames) {
+    if (frames >= s.length) return;
+    s.length = frames;
+    fitLoopToLength(s);
+}
+
+// The stored bytes as far as the file holds them. The buffer grows with what
+// was read, never with what the header declares, so a header that claims a
+// quarter of a gigabyte costs no more than the bytes behind it.
+std::vector<uint8_t> readStoredBytes(Reader& in, uint32_t dataBytes) {
+    constexpr uint32_t chunkBytes = 1 << 16;
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < dataBytes) {
+        const uint32_t want = std::min<uint32_t>(chunkBytes, dataBytes - uint32_t(bytes.size()));
+        const size_t before = bytes.size();
+        bytes.resize(before + want);
+        const int32_t got = in.some(bytes.data() + before, static_cast<int32_t>(want));
+        bytes.resize(before + size_t(std::max(got, 0)));
+        if (got < static_cast<int32_t>(want)) break;
+    }
+    return bytes;
+}
+
+// ADPCM nibbles as the bytes they stand for: each frame's table entry, a
+// delta like those of plain 8-bit data.
+std::vector<uint8_t> expandAdpcm(const std::vector<uint8_t>& stored, uint32_t frames) {
+    std::vector<uint8_t> deltas;
+    if (stored.size() < xm::adpcmTableBytes) return deltas;
+    const uint8_t* table = stored.data();
+    const uint32_t nibbles = uint32_t(stored.size() - xm::adpcmTableBytes) * 2;
+    deltas.resize(std::min(frames, nibbles));
+    for (uint32_t k = 0; k < deltas.size(); ++k) {
+        const uint8_t b = stored[xm::adpcmTableBytes + k / 2];
+        deltas[k] = table[(k & 1) ? b >> 4 : b & 0x0F];
+    }
+    return deltas;
+}
+
 // Reads the sample's stored bytes into its frames, widens 8-bit data, undoes the
-// delta coding and writes the guard frame. Data cut short by the end of the file
-// keep what is there; the frames never read stay silent.
-void loadSampleData(Reader& in, Song& song, Sample& s, uint32_t storedBytes, int instrumentIndex,
-                    int sampleIndex) {
+// delta coding and writes the guard frame.
+void loadSampleData(Reader& in, Song& song, const StoredSample& stored) {
+    Sample& s = *stored.sample;
     const uint32_t dataBytes = s.bits / 8 * s.length;
-    // Both widths are read into the start of the frame buffer: 16-bit frames are
-    // then decoded in place, 8-bit bytes widened from the back so that no byte is
-    // overwritten before it is read.
-    auto* raw = reinterpret_cast<uint8_t*>(s.data.get());
-    uint32_t framesRead = s.length;
     const bool supplied = song.sampleLoader != nullptr;
+    std::vector<uint8_t> bytes;
+    uint32_t consumedBytes = dataBytes;
     if (supplied) {
-        song.sampleLoader(raw, static_cast<int32_t>(dataBytes), s.bits, instrumentIndex, sampleIndex);
-        in.skip(static_cast<int32_t>(dataBytes));
+        bytes.resize(size_t{dataBytes});
+        song.sampleLoader(bytes.data(), static_cast<int32_t>(dataBytes), s.bits, stored.instrumentIndex,
+                          stored.sampleIndex);
+        if (stored.adpcm) consumedBytes = stored.bytes;
+        in.skip(static_cast<int32_t>(consumedBytes));
+    } else if (stored.adpcm) {
+        bytes = expandAdpcm(readStoredBytes(in, stored.bytes), s.length);
+        consumedBytes = stored.bytes;
+        cutToFrames(s, uint32_t(bytes.size()));
     } else {
-        const int32_t got = in.some(raw, static_cast<int32_t>(dataBytes));
-        const uint32_t gotBytes = got > 0 ? static_cast<uint32_t>(got) : 0;
-        framesRead = gotBytes / (s.bits / 8);
-        if (s.bits == 16 && (gotBytes & 1)) raw[gotBytes - 1] = 0;  // half a frame is not a frame
+        bytes = readStoredBytes(in, dataBytes);
+        cutToFrames(s, uint32_t(bytes.size()) / (s.bits / 8));
     }
     // An odd byte count of 16-bit data leaves one byte no frame holds; skipping
     // it keeps the next sample's data in step.
-    if (storedBytes > dataBytes) in.skip(static_cast<int32_t>(storedBytes - dataBytes));
-
+    if (stored.bytes > consumedBytes) in.skip(static_cast<int32_t>(stored.bytes - consumedBytes));
+    if (s.length == 0) return;
+    s.data = std::make_unique<int16_t[]>(size_t{s.length} + sampleSlackFrames);
+    const uint8_t* raw = bytes.data();
     if (s.bits == 8) {
-        for (uint32_t k = s.length; k-- > 0;)
+        for (uint32_t k = 0; k < s.length; ++k)
             s.data[k] = static_cast<int16_t>(static_cast<uint16_t>(raw[k]) << 8);
         s.bits = 16;
     } else {
@@ -308,7 +407,7 @@ void loadSampleData(Reader& in, Song& song, Sample& s, uint32_t storedBytes, int
     }
     if (!supplied) {
         uint16_t sum = 0;
-        for (uint32_t k = 0; k < framesRead; ++k) {
+        for (uint32_t k = 0; k < s.length; ++k) {
             sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(s.data[k]));
             s.data[k] = static_cast<int16_t>(sum);
         }
@@ -321,43 +420,73 @@ void loadSampleData(Reader& in, Song& song, Sample& s, uint32_t storedBytes, int
         s.data[s.loopStart + s.loopLength] = s.data[s.loopStart + s.loopLength - 1];
 }
 
-bool parseInstruments(Reader& in, Song& song) {
-    song.instruments = std::make_unique<Instrument[]>(static_cast<size_t>(song.instrumentCount));
-    for (int i = 0; i < song.instrumentCount; ++i) {
-        const int number = i + 1;  // as trackers show it
-        Instrument& ins = song.instruments[i];
-        const int64_t start = in.tell();
-        uint32_t headerBytes;
-        uint16_t sampleCount;
-        if (!in.u32(headerBytes) || !in.text(ins.name, xm::instrumentNameBytes))
-            return in.fail("instrument %d header cut short", number);
-        in.skip(xm::instrumentTypeBytes);
-        if (!in.u16(sampleCount)) return in.fail("instrument %d header cut short", number);
-        if (sampleCount > maxSamplesPerInstrument)
-            return in.fail("instrument %d declares %u samples", number, sampleCount);
-        ins.sampleCount = sampleCount;
-        for (const Sample*& slot : ins.samples) slot = &emptySample;
-        if (sampleCount == 0) {
-            if (!in.seekTo(start + headerBytes)) return in.fail("instrument %d header cut short", number);
+// Reads one instrument's header and sample headers; the samples' data go to
+// `stored`, in file order. False when the file ends inside them or refuses them.
+bool parseInstrument(Reader& in, Instrument& ins, int index, std::vector<StoredSample>& stored) {
+    const int number = index + 1;  // as trackers show it
+    const int64_t start = in.tell();
+    uint32_t headerBytes;
+    uint16_t sampleCount;
+    if (!in.u32(headerBytes) || !in.text(ins.name, xm::instrumentNameBytes))
+        return in.fail("instrument %d header cut short", number);
+    in.skip(xm::instrumentTypeBytes);
+    if (!in.u16(sampleCount)) return in.fail("instrument %d header cut short", number);
+    // Trackers that allow more samples than FastTracker 2 store them all; the
+    // first 16 are the ones an XM can name, the rest are skipped.
+    if (sampleCount > maxSamplesPerInstrument) ins.declaredSampleCount = sampleCount;
+    ins.sampleCount = std::min<int>(sampleCount, maxSamplesPerInstrument);
+    if (sampleCount == 0) {
+        if (!in.seekTo(start + headerBytes)) return in.fail("instrument %d header cut short", number);
+        return true;
+    }
+    if (!parseInstrumentHeader(in, ins, number, start, headerBytes)) return false;
+
+    ins.sampleStorage = std::make_unique<Sample[]>(size_t(ins.sampleCount));
+    for (int j = 0; j < sampleCount; ++j) {
+        StoredSample sample{nullptr, 0, false, index, j};
+        Sample skipped;
+        if (j < ins.sampleCount) sample.sample = &ins.sampleStorage[j];
+        if (!parseSampleHeader(in, sample.sample ? *sample.sample : skipped, sample, number, j + 1)) return false;
+        stored.push_back(sample);
+    }
+    for (int j = 0; j < ins.sampleCount; ++j) ins.samples[j] = &ins.sampleStorage[j];
+    return true;
+}
+
+void loadStoredSamples(Reader& in, Song& song, std::vector<StoredSample>& stored) {
+    for (const StoredSample& sample : stored) {
+        if (sample.sample == nullptr || sample.sample->length == 0) {
+            // Data no kept frame holds, such as a 16-bit sample of one byte.
+            if (sample.bytes > 0) in.skip(static_cast<int32_t>(sample.bytes));
             continue;
         }
-        if (!parseInstrumentHeader(in, ins, number, start, headerBytes)) return false;
+        loadSampleData(in, song, sample);
+    }
+    stored.clear();
+}
 
-        ins.sampleStorage = std::make_unique<Sample[]>(sampleCount);
-        uint32_t storedBytes[maxSamplesPerInstrument];
-        for (int j = 0; j < sampleCount; ++j) {
-            ins.samples[j] = &ins.sampleStorage[j];
-            if (!parseSampleHeader(in, ins.sampleStorage[j], storedBytes[j], number, j + 1)) return false;
+// Instruments with their sample headers; with `dataFollow` each instrument's
+// sample data follow its headers (1.04), else they come after the patterns and
+// are left in `stored` (1.02, 1.03). Trackers that save only the instruments
+// in use end the file after the last of them: from an instrument the file
+// ends inside, all are empty.
+bool parseInstruments(Reader& in, Song& song, bool dataFollow, std::vector<StoredSample>& stored) {
+    song.instruments = std::make_unique<Instrument[]>(static_cast<size_t>(song.instrumentCount));
+    for (int i = 0; i < song.instrumentCount; ++i) {
+        for (const Sample*& slot : song.instruments[i].samples) slot = &emptySample;
+    }
+    for (int i = 0; i < song.instrumentCount; ++i) {
+        Instrument& ins = song.instruments[i];
+        const size_t storedBefore = stored.size();
+        if (!parseInstrument(in, ins, i, stored)) {
+            if (!in.ended()) return false;
+            ins = Instrument{};
+            for (const Sample*& slot : ins.samples) slot = &emptySample;
+            stored.resize(storedBefore);
+            song.firstMissingInstrument = static_cast<int16_t>(i + 1);
+            break;
         }
-        for (int j = 0; j < sampleCount; ++j) {
-            Sample& s = ins.sampleStorage[j];
-            if (s.length == 0) {
-                // A 16-bit sample of one stored byte has no frame but still its byte.
-                if (storedBytes[j] > 0) in.skip(static_cast<int32_t>(storedBytes[j]));
-                continue;
-            }
-            loadSampleData(in, song, s, storedBytes[j], i, j);
-        }
+        if (dataFollow) loadStoredSamples(in, song, stored);
     }
     return true;
 }
@@ -379,13 +508,23 @@ Song* loadSong(const FileCallbacks& source, const char* name, SampleLoader sampl
         song = new Song{};
         song->sampleLoader = sampleLoader;
         int filePatternCount = 0;
-        parsed = parseHeader(in, *song, filePatternCount) && parsePatterns(in, *song, filePatternCount) &&
-                 parseInstruments(in, *song);
+        std::vector<StoredSample> stored;
+        parsed = parseHeader(in, *song, filePatternCount);
+        if (parsed && song->formatVersion < xm::version104) {
+            parsed = parseInstruments(in, *song, false, stored) && parsePatterns(in, *song, filePatternCount);
+            if (parsed) loadStoredSamples(in, *song, stored);
+        } else if (parsed) {
+            parsed = parsePatterns(in, *song, filePatternCount) && parseInstruments(in, *song, true, stored);
+        }
     } catch (const std::bad_alloc&) {
         in.fail("out of memory");
     }
     closeModuleFile(file);
-    if (parsed) return song;
+    if (parsed) {
+        // A file that ended early but was made good leaves no reason behind.
+        if (error != nullptr) error->message[0] = '\0';
+        return song;
+    }
     freeSong(song);
     return nullptr;
 }

@@ -29,6 +29,8 @@ test_packages=(
   sox
   libxmp-dev libopenmpt-dev openmpt123 xmp
   wine wine64 dpkg-dev zip
+  # The fuzz target: clang with libFuzzer and the sanitizers' runtimes.
+  clang libclang-rt-14-dev
 )
 # The 32-bit Windows executable runs on Wine's 32-bit half, from the i386
 # architecture, with the 32-bit OpenGL and X libraries that Wine loads only when

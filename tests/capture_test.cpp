@@ -195,6 +195,46 @@ TEST_F(CaptureTest, MusicStopsWithTheScheduleAndTheSoundRunsToTheEnd) {
     EXPECT_EQ(sound.find_first_not_of('\0', stopByte), std::string::npos);
 }
 
+bool leftoversIn(const std::string& directory) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        if (entry.path().filename().string().find(".part") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A capture replaces nothing of the user's until it is complete: a failed one
+// leaves an existing file as it was, a directory's other files are never
+// touched, and what the capture had begun is removed.
+TEST_F(CaptureTest, AFailedCaptureKeepsTheUsersFiles) {
+    const std::string precious = "the user's own bytes";
+    const auto keep = [&](const std::string& name) {
+        std::FILE* file = std::fopen(path(name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(precious.c_str(), file);
+        std::fclose(file);
+    };
+    keep("show.mp4");
+    EXPECT_EQ(run({MORROWFADE_EXE, "--capture", path("show.mp4"), "--seconds", "1"}, {"PATH=/nonexistent"}), 1);
+    EXPECT_EQ(readBytes(path("show.mp4")), precious);
+    keep("show.wav");
+    EXPECT_EQ(run({MORROWFADE_EXE, "--capture", path("show.wav"), "--no-sound"}), 1);
+    EXPECT_EQ(readBytes(path("show.wav")), precious);
+    keep("frames");  // a file where the frames' directory would go
+    EXPECT_EQ(capture(path("frames"), {"--seconds", "0.5", "--fps", "4", "--mode", "0"}), 1);
+    EXPECT_EQ(readBytes(path("frames")), precious);
+    EXPECT_FALSE(leftoversIn(dir.path()));
+
+    std::filesystem::create_directory(path("shots"));
+    keep("shots/notes.txt");
+    keep("shots/frame-00000.png");
+    ASSERT_EQ(capture(path("shots"), {"--seconds", "0.5", "--fps", "4", "--mode", "0"}), 0) << errors;
+    EXPECT_EQ(readBytes(path("shots/notes.txt")), precious) << "a file the capture does not make stays";
+    EXPECT_EQ(readPng(path("shots/frame-00000.png")).width, 640u) << "a complete capture replaces its frames";
+    EXPECT_TRUE(std::filesystem::exists(path("shots/sound.wav")));
+    EXPECT_FALSE(leftoversIn(dir.path()));
+    EXPECT_FALSE(leftoversIn(path("shots")));
+}
+
 TEST_F(CaptureTest, RefusalsSayWhyAndLeaveNoFile) {
     const struct {
         const char* output;

@@ -179,6 +179,69 @@ TEST_F(Mixer, PingPongReflectsAsOftenAsNeeded) {
     }
 }
 
+// Reflecting loop length by loop length, as the position moves: what a ping-pong
+// voice must end at, whatever shortcut the mixer takes.
+void reflectLoopByLoop(uint64_t& position, int32_t& direction, const Sample& sample) {
+    const uint64_t start = uint64_t(sample.loopStart) << 32;
+    const uint64_t end = uint64_t(sample.loopStart + sample.loopLength) << 32;
+    bool atEnd = direction == music::voiceForward;
+    for (;;) {
+        position = (atEnd ? 2 * end : 2 * start) - position - 1;
+        direction = atEnd ? music::voiceBackward : music::voiceForward;
+        const int32_t whole = int32_t(position >> 32);
+        if (atEnd ? whole >= int32_t(sample.loopStart) : whole < int32_t(sample.loopStart + sample.loopLength))
+            return;
+        atEnd = !atEnd;
+    }
+}
+
+// Steps many loop lengths long (a one-frame loop played at the highest pitch
+// steps about 28,900 frames a frame) land where reflecting at every loop end
+// lands, frame after frame.
+TEST_F(Mixer, PingPongAtAnyStepEndsWhereReflectingLoopByLoopEnds) {
+    struct Case {
+        double step;
+        uint32_t loopStart, loopLength;
+    } cases[] = {{7.0, 2, 3}, {29.37, 2, 1}, {1000.123, 0, 5}, {28900.77, 3, 1}, {12345.5, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        Sample sample = makeSample({0, 0, 0, 0, 0, 0, 0, 0}, music::loopPingPong, c.loopStart, c.loopLength);
+        voices[0] = Voice{};
+        Voice& voice = steadyVoice(sample, 0, 0, c.step);
+        voice.positionWhole = c.loopStart;
+        uint64_t position = uint64_t(voice.positionWhole) << 32;
+        int32_t direction = music::voiceForward;
+        const uint64_t step = (uint64_t(voice.stepWhole) << 32) | voice.stepFraction;
+        for (int frame = 0; frame < 40; ++frame) {
+            SCOPED_TRACE(frame);
+            mix(1);
+            position += direction == music::voiceForward ? step : uint64_t(0) - step;
+            reflectLoopByLoop(position, direction, sample);
+            ASSERT_EQ(voice.positionWhole, uint32_t(position >> 32));
+            ASSERT_EQ(voice.positionFraction, uint32_t(position));
+            ASSERT_EQ(voice.direction, direction);
+        }
+    }
+}
+
+// A step of 2^30 frames over a one-frame loop: reflecting or subtracting loop
+// by loop would take a billion passes a frame and never finish this test.
+TEST_F(Mixer, OneFrameLoopsCostTheSameAtAnyStep) {
+    for (const uint8_t loopType : {music::loopForward, music::loopPingPong}) {
+        SCOPED_TRACE(int(loopType));
+        Sample sample = makeSample({500, 600, 700, 800}, loopType, 2, 1);
+        voices[0] = Voice{};
+        Voice& voice = steadyVoice(sample, 127, 127, 1 << 30);
+        voice.positionWhole = 2;
+        const std::vector<float> out = mix(4096);
+        ASSERT_NE(voice.sample, nullptr) << "the loop still plays";
+        EXPECT_LT(voice.positionWhole, 4u);
+        for (const int frame : {0, 1, 4095}) {
+            EXPECT_NEAR(out[2 * frame], 700 * gainFactor(127), 0.01) << "every frame reads frame 2";
+        }
+    }
+}
+
 TEST_F(Mixer, PingPongTurnsAtBothEndsAndReadsNothingBeforeTheData) {
     // Loop over the whole sample from frame 0: coming back exactly onto frame 0
     // leaves the position 2^-32 before it, whose missing neighbour counts as 0.

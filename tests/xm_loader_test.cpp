@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "music/module_source.h"
+#include "music/channel.h"
+#include "music/player.h"
 #include "music/sequencer.h"
 #include "tools/module_io/module_io.h"
 #include "tools/xmwriter/xm_writer.h"
@@ -410,23 +412,48 @@ TEST(XmLoader, OddByteOf16BitDataIsSkipped) {
     EXPECT_EQ(b.data[2], 7 * 256);
 }
 
-TEST(XmLoader, SampleDataCutShortKeepWhatIsThereAndTheRestIsSilent) {
-    XmModule m = smallModule();
-    XmSample last = sample16({100, 200, 300, 400, 500, 600});
-    last.loop = XmLoop::forward;
-    last.loopStartFrames = 2;
-    last.loopLengthFrames = 4;
-    m.instruments.push_back(instrumentWith({last}));
-    XmLayout layout;
-    std::vector<uint8_t> bytes = writeXm(m, &layout);
-    bytes.resize(layout.sampleDataOffsets[2][0] + 5);  // two frames and half of the third
-    SongPtr song = load(bytes);
-    ASSERT_TRUE(song) << lastError.message;
-    const music::Sample& s = *song->instruments[2].samples[0];
-    EXPECT_EQ(s.length, 6u);
-    EXPECT_EQ(s.data[0], 100);
-    EXPECT_EQ(s.data[1], 200);
-    for (uint32_t k = 2; k < 6; ++k) EXPECT_EQ(s.data[k], 0) << k;
+// A sample the file ends inside is as long as the frames it holds, as trackers
+// play it, and its loop is cut to them: the length a header declares costs no
+// memory the file does not back.
+TEST(XmLoader, SampleDataCutShortAreCutToWhatIsThere) {
+    struct Case {
+        uint32_t keptBytes;
+        uint32_t length, loopStart, loopLength;
+        uint8_t loopType;
+    } cases[] = {
+        {5, 2, 0, 2, music::loopNone},        // two frames and half of the third; the loop began at 2
+        {8, 4, 2, 2, music::loopForward},     // the loop cut to the two frames left of it
+        {12, 6, 2, 4, music::loopForward},    // all there
+        {0, 0, 0, 0, music::loopNone},        // no frame at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keptBytes);
+        XmModule m = smallModule();
+        XmSample last = sample16({100, 200, 300, 400, 500, 600});
+        last.loop = XmLoop::forward;
+        last.loopStartFrames = 2;
+        last.loopLengthFrames = 4;
+        m.instruments.push_back(instrumentWith({last}));
+        XmLayout layout;
+        std::vector<uint8_t> bytes = writeXm(m, &layout);
+        bytes.resize(layout.sampleDataOffsets[2][0] + c.keptBytes);
+        SongPtr song = load(bytes);
+        ASSERT_TRUE(song) << lastError.message;
+        const music::Sample& s = *song->instruments[2].samples[0];
+        EXPECT_EQ(s.length, c.length);
+        EXPECT_EQ(s.loopStart, c.loopStart);
+        EXPECT_EQ(s.loopLength, c.loopLength);
+        EXPECT_EQ(s.loopType, c.loopType);
+        for (uint32_t k = 0; k < c.length; ++k) EXPECT_EQ(s.data[k], int16_t(100 * (k + 1))) << k;
+        if (c.length == 0) {
+            EXPECT_TRUE(s.data == nullptr);
+            continue;
+        }
+        EXPECT_EQ(s.data[c.length + music::sampleSlackFrames - 1], 0) << "slack";
+        if (c.loopType == music::loopForward) {
+            EXPECT_EQ(s.data[c.loopStart + c.loopLength], s.data[c.loopStart]) << "guard frame";
+        }
+    }
 }
 
 TEST(XmLoader, HarmlessHeaderValuesAreClamped) {
@@ -453,6 +480,160 @@ TEST(XmLoader, HarmlessHeaderValuesAreClamped) {
     EXPECT_EQ(song->orderTable[10], 0);
 }
 
+std::vector<int16_t> renderSong(const Song& song, int32_t frames) {
+    music::Player player(song);
+    std::vector<int16_t> pcm(size_t(frames) * 2);
+    player.render(pcm.data(), frames);
+    return pcm;
+}
+
+// MadTracker and XMLiTE save only the instruments in use and end the file
+// there, though the header counts 31 or 128: the file stops at, or inside, the
+// first instrument it leaves out.
+TEST(XmLoader, InstrumentsTheFileEndsBeforeAreEmpty) {
+    XmModule m = smallModule();
+    m.instruments.resize(31);
+    m.patterns[0].cells[1] = {49, 20, 0, 0, 0};  // a note of a missing instrument
+    XmLayout layout;
+    const std::vector<uint8_t> whole = writeXm(m, &layout);
+    for (const uint32_t cut : {0u, 4u, 20u, 27u}) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> bytes = whole;
+        bytes.resize(layout.instrumentOffsets[10] + cut);
+        // Instruments 3 to 10 are there, empty (29 bytes each).
+        SongPtr song = load(bytes);
+        ASSERT_TRUE(song) << lastError.message;
+        EXPECT_STREQ(lastError.message, "");
+        EXPECT_EQ(song->instrumentCount, 31);
+        EXPECT_EQ(song->firstMissingInstrument, 11);
+        EXPECT_EQ(song->instruments[1].sampleCount, 2);
+        EXPECT_EQ(song->instruments[1].samples[1]->data[29], ramp(30, 3)[29] * 256);
+        for (int i = 10; i < 31; ++i) {
+            EXPECT_EQ(song->instruments[i].sampleCount, 0);
+            EXPECT_EQ(song->instruments[i].samples[0], &music::emptySample);
+        }
+        EXPECT_EQ(renderSong(*song, 20000), renderSong(*load(whole), 20000)) << "plays as the whole file";
+    }
+    EXPECT_EQ(load(whole)->firstMissingInstrument, 0);
+}
+
+// OpenMPT and MilkyTracker save instruments of up to 32 samples, all stored:
+// the first 16 play, the data of the rest are skipped, and notes mapped to them
+// play nothing.
+TEST(XmLoader, InstrumentOfMoreThan16SamplesKeepsTheFirst16) {
+    XmModule m = smallModule();
+    std::vector<XmSample> many;
+    for (int k = 0; k < 23; ++k) many.push_back(sample8({int16_t(k), int16_t(k + 1), int16_t(k + 2)}));
+    XmInstrument big = instrumentWith(many);
+    big.sampleMap[0] = 15;
+    big.sampleMap[1] = 20;
+    m.instruments.insert(m.instruments.begin(), big);
+    SongPtr song = load(m);
+    ASSERT_TRUE(song) << lastError.message;
+    const music::Instrument& ins = song->instruments[0];
+    EXPECT_EQ(ins.sampleCount, 16);
+    EXPECT_EQ(ins.declaredSampleCount, 23);
+    EXPECT_EQ(ins.samples[15]->data[2], 17 * 256);
+    music::Channel channel;
+    channel.instrument = 0;
+    channel.note = 1;
+    EXPECT_EQ(music::lookupSample(*song, channel).sample, &music::emptySample);
+    channel.note = 0;
+    EXPECT_EQ(music::lookupSample(*song, channel).sample, ins.samples[15]);
+    // The next instrument's data are read in step.
+    EXPECT_EQ(song->instruments[1].samples[0]->data[99], ramp(100, 7)[99] * 256);
+    EXPECT_EQ(song->instruments[2].samples[1]->data[29], ramp(30, 3)[29] * 256);
+}
+
+// FastTracker 2.0x saved 1.02 and 1.03: the same song loads and plays as its
+// 1.04 form.
+TEST(XmLoader, OlderLayoutsOf102And103PlayAs104) {
+    XmModule m = smallModule();
+    m.patterns[1].cells[4] = {61, 2, 0x30, 0, 0};
+    m.patterns[0].rowCount = 256;  // a byte of rows less one holds 256
+    m.patterns[0].cells.resize(256 * 2);
+    SongPtr current = load(m);
+    ASSERT_TRUE(current) << lastError.message;
+    for (const uint16_t version : {music::xm::version102, music::xm::version103}) {
+        SCOPED_TRACE(version);
+        m.version = version;
+        SongPtr older = load(m);
+        ASSERT_TRUE(older) << lastError.message;
+        EXPECT_EQ(older->formatVersion, version);
+        EXPECT_EQ(older->patterns[0].rowCount, 256);
+        EXPECT_EQ(older->patterns[1].rowCount, 8);
+        EXPECT_EQ(std::memcmp(older->patterns[1].cells.get(), current->patterns[1].cells.get(), 8 * 2 * 5), 0);
+        EXPECT_EQ(older->instruments[1].samples[0]->length, 50u);
+        EXPECT_EQ(renderSong(*older, 40000), renderSong(*current, 40000));
+    }
+}
+
+// ModPlug's ADPCM: a table of 16 deltas and a nibble a frame.
+TEST(XmLoader, AdpcmSamplesAreDecoded) {
+    const std::vector<int16_t> frames = {0, 1, 3, 7, 15, 31, 63, 127, 126, 124, -4, -4, 60};  // odd count
+    XmModule m = smallModule();
+    XmSample packed = sample8(frames);
+    packed.adpcm = true;
+    packed.loop = XmLoop::forward;
+    packed.loopStartFrames = 2;
+    packed.loopLengthFrames = 11;
+    m.instruments[1].samples.insert(m.instruments[1].samples.begin(), packed);
+    SongPtr song = load(m);
+    ASSERT_TRUE(song) << lastError.message;
+    const music::Sample& s = *song->instruments[1].samples[0];
+    ASSERT_EQ(s.length, frames.size());
+    for (size_t k = 0; k < frames.size(); ++k) EXPECT_EQ(s.data[k], frames[k] * 256) << k;
+    EXPECT_EQ(s.loopStart, 2u);
+    EXPECT_EQ(s.loopLength, 11u);
+    EXPECT_EQ(s.data[13], s.data[2]) << "guard frame";
+    EXPECT_EQ(song->instruments[1].samples[1]->data[49], ramp(50, 13)[49]) << "the next sample read in step";
+}
+
+// Files that other players play although part of them is missing or empty.
+TEST(XmLoader, PatternDataCutShortAndAnEmptyOrderList) {
+    XmModule m = smallModule();
+    m.patterns[0].cells = {{49, 1, 0, 0, 0}, {50, 1, 0, 0, 0}, {51, 2, 0, 0, 0}, {52, 2, 0, 0, 0},
+                           {53, 1, 0, 0, 0}, {54, 1, 0, 0, 0}, {55, 2, 0, 0, 0}, {56, 2, 0, 0, 0}};
+    XmLayout layout;
+    std::vector<uint8_t> bytes = writeXm(m, &layout);
+    // The packed size covers two rows of the four (three bytes a cell): the
+    // rest is empty and the next pattern starts where the size says.
+    const uint32_t sizeField = layout.patternOffsets[0] + 7;
+    const uint32_t dataStart = layout.patternOffsets[0] + 9;
+    std::vector<uint8_t> shortData(bytes.begin(), bytes.begin() + dataStart + 12);
+    putU16(shortData, sizeField, 12);
+    shortData.insert(shortData.end(), bytes.begin() + layout.patternOffsets[1], bytes.end());
+    SongPtr song = load(shortData);
+    ASSERT_TRUE(song) << lastError.message;
+    EXPECT_EQ(song->firstShortPattern, 0);
+    EXPECT_EQ(song->patterns[0].cells[3].note, 52);
+    EXPECT_EQ(song->patterns[0].cells[4].note, 0);
+    EXPECT_EQ(song->patterns[1].cells[3].note, music::keyOffNote);
+    EXPECT_EQ(song->instruments[1].sampleCount, 2);
+
+    // The file ends in the middle of the pattern: the rows there are kept, the
+    // rest of the file's patterns and instruments are missing and empty.
+    bytes.resize(dataStart + 8);  // two cells and the note of the third
+    song = load(bytes);
+    ASSERT_TRUE(song) << lastError.message;
+    EXPECT_EQ(song->firstShortPattern, 0);
+    EXPECT_EQ(song->patterns[0].cells[1].note, 50);
+    EXPECT_EQ(song->patterns[0].cells[2].note, 51);
+    EXPECT_EQ(song->patterns[0].cells[3].note, 0);
+    EXPECT_EQ(song->patterns[1].rowCount, 64);
+    EXPECT_EQ(song->firstMissingInstrument, 1);
+
+    // An empty order list plays pattern 0 once.
+    bytes = writeXm(smallModule());
+    putU16(bytes, xmSongLengthOffset, 0);
+    bytes[xmOrderTableOffset] = 1;
+    song = load(bytes);
+    ASSERT_TRUE(song) << lastError.message;
+    EXPECT_TRUE(song->orderListWasEmpty);
+    EXPECT_EQ(song->songLength, 1);
+    EXPECT_EQ(song->orderTable[0], 0);
+}
+
 struct Refusal {
     const char* reason;
     std::function<void(XmModule&)> edit;
@@ -464,7 +645,9 @@ TEST(XmLoader, RefusesWhatCannotBePlayedSafelyWithAReason) {
         {"not an XM module", nullptr, [](auto& b, auto&) { b[9] = 'X'; }},
         {"not an XM module", nullptr, [](auto& b, auto&) { b.resize(10); }},
         {"module header cut short", nullptr, [](auto& b, auto&) { b.resize(200); }},
-        {"the order list is empty", nullptr, [](auto& b, auto&) { putU16(b, xmSongLengthOffset, 0); }},
+        // Named, not misread as patterns or instruments of another layout.
+        {"XM version 1.01 is not supported", nullptr, [](auto& b, auto&) { putU16(b, xmVersionOffset, 0x0101); }},
+        {"XM version 2.00 is not supported", nullptr, [](auto& b, auto&) { putU16(b, xmVersionOffset, 0x0200); }},
         {"module declares 0 channels (1 to 32 playable)", nullptr,
          [](auto& b, auto&) { putU16(b, xmChannelCountOffset, 0); }},
         {"module declares 33 channels (1 to 32 playable)", nullptr,
@@ -476,15 +659,6 @@ TEST(XmLoader, RefusesWhatCannotBePlayedSafelyWithAReason) {
         {"default tempo of -1 BPM", nullptr, [](auto& b, auto&) { putU16(b, xmBpmOffset, 0xFFFF); }},
         {"pattern 1 has 0 rows", nullptr, [](auto& b, auto& l) { putU16(b, l.patternOffsets[1] + 5, 0); }},
         {"pattern 0 has 257 rows", nullptr, [](auto& b, auto& l) { putU16(b, l.patternOffsets[0] + 5, 257); }},
-        {"pattern 1 header cut short", nullptr, [](auto& b, auto& l) { b.resize(l.patternOffsets[1] + 6); }},
-        {"pattern 1 data cut short", nullptr, [](auto& b, auto& l) { b.resize(l.patternOffsets[1] + 12); }},
-        {"instrument 2 header cut short", nullptr, [](auto& b, auto& l) { b.resize(l.instrumentOffsets[1] + 100); }},
-        {"instrument 1 header cut short", nullptr,
-         [](auto& b, auto& l) { putU32(b, l.instrumentOffsets[0], 0x7FFFFFF0); }},
-        {"instrument 2 sample 2 header cut short", nullptr,
-         [](auto& b, auto& l) { b.resize(l.sampleHeaderOffsets[1][1] + 10); }},
-        {"instrument 2 declares 17 samples",
-         [](XmModule& m) { m.instruments[1].samples.resize(17); }, nullptr},
         {"instrument 1 volume envelope has 13 points", nullptr,
          [](auto& b, auto& l) { b[l.instrumentOffsets[0] + 225] = 13; }},
         {"instrument 1 volume envelope positions do not increase",

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -101,6 +102,25 @@ TEST(Xmtool, InfoDescribesAModule) {
 
 // 256 orders of a 256-row pattern at speed 31 and 32 BPM: some 44 hours before
 // a row comes back.
+// What the loader made good in files other trackers saved short or odd is
+// told, so that a musician knows why an instrument is silent.
+TEST(Xmtool, InfoTellsWhatTheLoaderMadeGood) {
+    xmwriter::XmModule m = describedModule();
+    m.instruments.resize(31);
+    m.instruments[0].samples.resize(20, m.instruments[0].samples[0]);
+    xmwriter::XmLayout layout;
+    std::vector<uint8_t> bytes = xmwriter::writeXm(m, &layout);
+    bytes.resize(layout.instrumentOffsets[10] + 12);
+    const std::string path = scratchPath("made-good.xm");
+    writeFile(path, bytes);
+    const ToolRun run = xmtool("info " + path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  instruments 11\u2013" "31 are missing from the file: empty\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("the file declares 20 samples; the first 16 are kept"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("format: XM 1.04\n"), std::string::npos) << run.out;
+}
+
 TEST(Xmtool, InfoSaysWhenASongDoesNotComeBackWithinFourHours) {
     xmwriter::XmModule m;
     m.channelCount = 1;
@@ -117,16 +137,15 @@ TEST(Xmtool, InfoSaysWhenASongDoesNotComeBackWithinFourHours) {
         << run.out;
 }
 
-TEST(Xmtool, InfoRefusesATruncatedModuleWithTheReason) {
-    xmwriter::XmLayout layout;
-    std::vector<uint8_t> bytes = xmwriter::writeXm(describedModule(), &layout);
-    bytes.resize(layout.instrumentOffsets[0] + 50);
-    const std::string path = scratchPath("truncated.xm");
+TEST(Xmtool, InfoRefusesADamagedModuleWithTheReason) {
+    std::vector<uint8_t> bytes = xmwriter::writeXm(describedModule());
+    xmwriter::putU16(bytes, xmwriter::xmVersionOffset, 0x0101);
+    const std::string path = scratchPath("too-old.xm");
     writeFile(path, bytes);
     const ToolRun run = xmtool("info " + path);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "xmtool: " + path + ": instrument 1 header cut short\n");
+    EXPECT_EQ(run.err, "xmtool: " + path + ": XM version 1.01 is not supported\n");
 }
 
 TEST(Xmtool, MissingFilesAndWrongUsageFail) {
@@ -301,6 +320,55 @@ TEST(Xmtool, RenderRefusesWhatItCannotDo) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
     EXPECT_EQ(slurp(wav), "") << "a refused module leaves no output file behind";
+}
+
+bool leftoversBeside(const std::string& path) {
+    const std::filesystem::path target(path);
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+        if (entry.path().filename().string().rfind("." + target.filename().string() + ".part", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A user's file is replaced by a complete render or not at all, and a device is
+// written in place, never removed (as root a removed /dev/null is gone for
+// every program).
+TEST(Xmtool, RenderNeverDestroysAnExistingOutput) {
+    const std::string junk = scratchPath("kept-junk.xm");
+    writeFile(junk, std::vector<uint8_t>(100, 'x'));
+    const std::string good = scratchPath("kept-good.xm");
+    writeFile(good, xmwriter::writeXm(describedModule()));
+    const std::string wav = scratchPath("kept.wav");
+    const std::string precious = "the user's own bytes\n";
+    struct Case {
+        const char* what;
+        std::string environment, module;
+    } cases[] = {
+        {"a refused module", "", junk},
+        // Writes beyond 1 KiB fail (EFBIG) in the middle of the render.
+        {"a failed render", "trap '' XFSZ; ulimit -f 1; ", good},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(wav, std::vector<uint8_t>(precious.begin(), precious.end()));
+        const ToolRun run = xmtool("render " + c.module + " -o " + wav, c.environment);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(slurp(wav), precious);
+        EXPECT_FALSE(leftoversBeside(wav)) << "the temporary file is removed";
+    }
+    ASSERT_EQ(xmtool("render " + good + " -o " + wav + " --seconds 0.5").status, 0);
+    EXPECT_EQ(slurp(wav).size(), 44u + 22050u * 4u) << "a complete render replaces the file";
+    EXPECT_FALSE(leftoversBeside(wav));
+
+    for (const std::string& module : {junk, good}) {
+        const ToolRun run = xmtool("render " + module + " -o /dev/null --seconds 0.5");
+        EXPECT_EQ(run.status, module == junk ? 1 : 0) << run.err;
+        struct stat status {};
+        ASSERT_EQ(stat("/dev/null", &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << "/dev/null is still the device";
+    }
 }
 
 // Permissions mean nothing to root, who runs the tests in some containers.

@@ -69,6 +69,12 @@ void printSong(const music::Song& song) {
     std::printf("default speed: %d ticks per row\n", song.defaultSpeed);
     std::printf("default tempo: %d BPM\n", song.defaultBpm);
     std::printf("frequency table: %s\n", song.flags & music::linearFrequencyTable ? "linear" : "Amiga");
+    std::printf("format: XM %u.%02x%s\n", unsigned(song.formatVersion >> 8), unsigned(song.formatVersion & 0xFF),
+                song.formatVersion < 0x0104 ? " (instruments before the patterns)" : "");
+    if (song.orderListWasEmpty) std::printf("  the order list is empty: pattern 0 plays once\n");
+    if (song.firstShortPattern >= 0) {
+        std::printf("  pattern %d data cut short: its missing rows are empty\n", song.firstShortPattern);
+    }
     std::printf("patterns: %d (%d named by the order list)\n", song.patternCount, song.usedPatternCount);
     for (int p = 0; p < song.patternCount; ++p) {
         const music::Pattern& pattern = song.patterns[p];
@@ -78,10 +84,21 @@ void printSong(const music::Song& song) {
         std::printf("  pattern %d: %d rows, %d notes\n", p, pattern.rowCount, notes);
     }
     std::printf("instruments: %d\n", song.instrumentCount);
+    if (song.firstMissingInstrument == song.instrumentCount) {
+        std::printf("  instrument %d is missing from the file: empty\n", song.firstMissingInstrument);
+    } else if (song.firstMissingInstrument > 0) {
+        std::printf("  instruments %d\u2013%d are missing from the file: empty\n", song.firstMissingInstrument,
+                    song.instrumentCount);
+    }
     for (int i = 0; i < song.instrumentCount; ++i) {
         const music::Instrument& ins = song.instruments[i];
         std::printf("  instrument %d: %d sample%s, fade-out %u per tick%s\n", i + 1, ins.sampleCount,
                     ins.sampleCount == 1 ? "" : "s", ins.fadeout, named(ins.name).c_str());
+        if (ins.declaredSampleCount > 0) {
+            std::printf("    warning: the file declares %u samples; the first %d are kept, notes mapped to "
+                        "the others play nothing\n",
+                        ins.declaredSampleCount, music::maxSamplesPerInstrument);
+        }
         if (ins.sampleCount == 0) continue;
         printEnvelope("volume", ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
                       ins.volEnvLoopStart, ins.volEnvLoopEnd);

@@ -16,6 +16,7 @@
 #include "music/player.h"
 #include "music/song_length.h"
 #include "music/wav_file.h"
+#include "platform/output_file.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
 
@@ -138,7 +139,9 @@ int runRender(int argc, char** argv) {
                         "or jumps back to a row already played. --loops N then plays its loop N\n"
                         "more times; --seconds N renders N seconds instead. -o - writes the WAV\n"
                         "to standard output. A refused module or an unwritable output: the reason\n"
-                        "on standard error, exit status 1; wrong usage: exit status 2.\n",
+                        "on standard error, exit status 1; wrong usage: exit status 2. An existing\n"
+                        "OUT.wav is replaced only by a complete render; a device such as /dev/null\n"
+                        "is written in place.\n",
                         usage);
             return 0;
         }
@@ -152,22 +155,21 @@ int runRender(int argc, char** argv) {
         std::fprintf(stderr, "xmtool render: standard output is a terminal; pipe it on or name a file\n");
         return 2;
     }
-    // Refuse an unwritable output before spending the time to render.
-    std::FILE* out = toStandardOutput ? stdout : std::fopen(options.output, "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, std::strerror(errno));
+    // The module first: a refused module leaves the output as it was.
+    const SongPtr song = loadModuleForCommand(options.input);
+    if (!song) return 1;
+
+    // An existing file is replaced only by a complete render: the WAV is written
+    // beside it and renamed over it at the end. Opening it now refuses an
+    // unwritable place before the time to render is spent.
+    platform::OutputFile output;
+    const platform::OutputFileGuard abandonUnlessCommitted(output);
+    std::string why;
+    if (!toStandardOutput && !platform::openOutputFile(options.output, output, why)) {
+        std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, why.c_str());
         return 1;
     }
-    const auto giveUp = [&] {
-        if (!toStandardOutput) {
-            std::fclose(out);
-            std::remove(options.output);
-        }
-        return 1;
-    };
-
-    const SongPtr song = loadModuleForCommand(options.input);
-    if (!song) return giveUp();
+    std::FILE* out = toStandardOutput ? stdout : output.stream;
 
     const auto begin = std::chrono::steady_clock::now();
     const int64_t frames = framesToRender(*song, options);
@@ -194,9 +196,10 @@ int runRender(int argc, char** argv) {
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     if (std::fflush(out) != 0) written = false;
-    if ((!toStandardOutput && std::fclose(out) != 0) || !written) {
-        std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, std::strerror(errno));
-        if (!toStandardOutput) std::remove(options.output);
+    if (!written) why = std::strerror(errno);
+    if (written && !toStandardOutput) written = platform::commitOutputFile(output, why);
+    if (!written) {
+        std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, why.c_str());
         return 1;
     }
     if (terminal) {

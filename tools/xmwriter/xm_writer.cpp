@@ -42,7 +42,7 @@ private:
     std::vector<uint8_t>& bytes_;
 };
 
-void writePattern(ByteSink& out, const XmPattern& pattern, uint16_t channelCount) {
+void writePattern(ByteSink& out, const XmPattern& pattern, uint16_t channelCount, uint16_t version) {
     std::vector<uint8_t> data;
     if (!pattern.cells.empty()) {
         require(pattern.cells.size() == size_t{pattern.rowCount} * channelCount, "pattern cell count is not rows x channels");
@@ -69,6 +69,15 @@ void writePattern(ByteSink& out, const XmPattern& pattern, uint16_t channelCount
         }
     }
     require(data.size() <= 0xFFFF, "packed pattern data exceed 65535 bytes");
+    if (version == music::xm::version102) {
+        require(pattern.rowCount >= 1 && pattern.rowCount <= 256, "a 1.02 pattern has 1 to 256 rows");
+        out.u32(xmPatternHeaderBytes - 1);
+        out.u8(0);  // packing type: always 0
+        out.u8(static_cast<uint8_t>(pattern.rowCount - 1));
+        out.u16(static_cast<uint16_t>(data.size()));
+        for (uint8_t b : data) out.u8(b);
+        return;
+    }
     out.u32(xmPatternHeaderBytes);
     out.u8(0);  // packing type: always 0
     out.u16(pattern.rowCount);
@@ -86,6 +95,8 @@ void writeEnvelopePoints(ByteSink& out, const XmEnvelope& envelope) {
 }
 
 uint32_t storedBytes(const XmSample& s) {
+    // ADPCM's length counts frames, as of plain 8-bit data.
+    if (s.adpcm) return static_cast<uint32_t>(s.frames.size());
     return static_cast<uint32_t>(s.frames.size()) * (s.bits / 8) +
            static_cast<uint32_t>(s.trailingBytes.size());
 }
@@ -101,11 +112,30 @@ void writeSampleHeader(ByteSink& out, const XmSample& s) {
     out.u8(static_cast<uint8_t>(static_cast<uint8_t>(s.loop) | (s.bits == 16 ? music::xm::sample16Bit : 0)));
     out.u8(s.panning);
     out.u8(static_cast<uint8_t>(s.relativeNote));
-    out.zeros(music::xm::sampleReservedBytes);
+    require(!s.adpcm || s.bits == 8, "ADPCM packs 8-bit data");
+    out.u8(s.adpcm ? music::xm::sampleAdpcmMarker : 0);
     out.text(s.name, music::xm::sampleNameBytes);
 }
 
+void writeAdpcmData(ByteSink& out, const XmSample& s) {
+    for (int8_t entry : xmAdpcmTable) out.u8(static_cast<uint8_t>(entry));
+    int16_t previous = 0;
+    uint8_t pair = 0;
+    for (size_t k = 0; k < s.frames.size(); ++k) {
+        require(s.frames[k] >= -128 && s.frames[k] <= 127, "8-bit frames must lie in -128..127");
+        const int8_t delta = static_cast<int8_t>(s.frames[k] - previous);
+        previous = s.frames[k];
+        int nibble = 0;
+        while (nibble < 16 && xmAdpcmTable[nibble] != delta) ++nibble;
+        require(nibble < 16, "an ADPCM sample steps only by the table's entries");
+        pair = static_cast<uint8_t>(k % 2 == 0 ? nibble : pair | nibble << 4);
+        if (k % 2 == 1) out.u8(pair);
+    }
+    if (s.frames.size() % 2 == 1) out.u8(pair);
+}
+
 void writeSampleData(ByteSink& out, const XmSample& s) {
+    if (s.adpcm) return writeAdpcmData(out, s);
     int16_t previous = 0;
     for (int16_t frame : s.frames) {
         const int16_t delta = static_cast<int16_t>(frame - previous);
@@ -127,7 +157,7 @@ void writeInstrument(ByteSink& out, const XmInstrument& instrument, XmLayout* la
     out.text(instrument.name, music::xm::instrumentNameBytes);
     out.zeros(music::xm::instrumentTypeBytes);
     out.u16(static_cast<uint16_t>(instrument.samples.size()));
-    std::vector<uint32_t> headerOffsets, dataOffsets;
+    std::vector<uint32_t> headerOffsets;
     if (hasSamples) {
         out.u32(xmSampleHeaderBytes);
         for (uint8_t s : instrument.sampleMap) out.u8(s);
@@ -152,15 +182,17 @@ void writeInstrument(ByteSink& out, const XmInstrument& instrument, XmLayout* la
             headerOffsets.push_back(out.size());
             writeSampleHeader(out, s);
         }
-        for (const XmSample& s : instrument.samples) {
-            dataOffsets.push_back(out.size());
-            writeSampleData(out, s);
-        }
     }
-    if (layout) {
-        layout->sampleHeaderOffsets.push_back(std::move(headerOffsets));
-        layout->sampleDataOffsets.push_back(std::move(dataOffsets));
+    if (layout) layout->sampleHeaderOffsets.push_back(std::move(headerOffsets));
+}
+
+void writeInstrumentSampleData(ByteSink& out, const XmInstrument& instrument, XmLayout* layout) {
+    std::vector<uint32_t> dataOffsets;
+    for (const XmSample& s : instrument.samples) {
+        dataOffsets.push_back(out.size());
+        writeSampleData(out, s);
     }
+    if (layout) layout->sampleDataOffsets.push_back(std::move(dataOffsets));
 }
 
 }  // namespace
@@ -176,7 +208,7 @@ std::vector<uint8_t> writeXm(const XmModule& module, XmLayout* layout) {
     out.text(module.name, music::xm::titleBytes);
     out.u8(0x1A);
     out.text(module.trackerName, music::xm::trackerNameBytes);
-    out.u16(0x0104);
+    out.u16(module.version);
     out.u32(xmModuleHeaderBytes);
     out.u16(static_cast<uint16_t>(module.orders.size()));
     out.u16(module.restartPosition);
@@ -190,13 +222,27 @@ std::vector<uint8_t> writeXm(const XmModule& module, XmLayout* layout) {
         out.u8(k < module.orders.size() ? module.orders[k] : 0);
     require(out.size() == music::xm::headerSizeOffset + xmModuleHeaderBytes, "module header size");
 
-    for (const XmPattern& pattern : module.patterns) {
-        if (layout) layout->patternOffsets.push_back(out.size());
-        writePattern(out, pattern, module.channelCount);
-    }
-    for (const XmInstrument& instrument : module.instruments) {
+    const auto writePatterns = [&] {
+        for (const XmPattern& pattern : module.patterns) {
+            if (layout) layout->patternOffsets.push_back(out.size());
+            writePattern(out, pattern, module.channelCount, module.version);
+        }
+    };
+    const auto writeInstrumentHeaders = [&](const XmInstrument& instrument) {
         if (layout) layout->instrumentOffsets.push_back(out.size());
         writeInstrument(out, instrument, layout);
+    };
+    if (module.version >= music::xm::version104) {
+        writePatterns();
+        for (const XmInstrument& instrument : module.instruments) {
+            writeInstrumentHeaders(instrument);
+            writeInstrumentSampleData(out, instrument, layout);
+        }
+    } else {
+        require(module.version >= music::xm::version102, "versions before 1.02 are not written");
+        for (const XmInstrument& instrument : module.instruments) writeInstrumentHeaders(instrument);
+        writePatterns();
+        for (const XmInstrument& instrument : module.instruments) writeInstrumentSampleData(out, instrument, layout);
     }
     if (layout) layout->endOffset = out.size();
     return bytes;

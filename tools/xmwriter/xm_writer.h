@@ -61,7 +61,12 @@ struct XmSample {
     // Raw bytes appended after the delta-coded frames and counted in the stored
     // length: lets a fixture give a 16-bit sample an odd byte length.
     std::vector<uint8_t> trailingBytes;
+    // 8-bit data packed as ModPlug's 4-bit ADPCM, with the table xmAdpcmTable:
+    // every step from one frame to the next must be one of its entries.
+    bool adpcm = false;
 };
+
+inline constexpr int8_t xmAdpcmTable[16] = {0, 1, 2, 4, 8, 16, 32, 64, -1, -2, -4, -8, -16, -32, -64, -128};
 
 struct XmInstrument {
     std::string name;
@@ -85,6 +90,10 @@ struct XmModule {
     uint16_t defaultSpeed = 6;
     uint16_t defaultBpm = 125;
     std::vector<uint8_t> orders;  // the song length is its size (at most 256)
+    // 0x0104; 0x0102 and 0x0103 write FastTracker 2.0x's layout: instruments and
+    // sample headers before the patterns, all sample data after them, and for
+    // 0x0102 a pattern's rows less one in a byte.
+    uint16_t version = music::xm::version104;
     std::vector<XmPattern> patterns;
     std::vector<XmInstrument> instruments;
 };
@@ -107,6 +116,7 @@ inline constexpr uint32_t xmEmptyInstrumentHeaderBytes = music::xm::emptyInstrum
 inline constexpr uint32_t xmSampleHeaderBytes = music::xm::sampleHeaderBytes;
 
 // Module header offsets of the fields tests tend to corrupt.
+inline constexpr uint32_t xmVersionOffset = music::xm::versionOffset;
 inline constexpr uint32_t xmSongLengthOffset = 64;
 inline constexpr uint32_t xmRestartOffset = 66;
 inline constexpr uint32_t xmChannelCountOffset = 68;
