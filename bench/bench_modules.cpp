@@ -74,7 +74,7 @@ xmwriter::XmInstrument makeInstrument(int kind) {
 
 }  // namespace
 
-std::vector<uint8_t> busyModule(int channels, int bpm) {
+xmwriter::XmModule busyModuleRecord(int channels, int bpm) {
     randomState = uint32_t(channels * 7919 + bpm);
     xmwriter::XmModule module;
     module.name = "busy " + std::to_string(channels);
@@ -105,8 +105,10 @@ std::vector<uint8_t> busyModule(int channels, int bpm) {
         }
         module.patterns.push_back(std::move(pattern));
     }
-    return xmwriter::writeXm(module);
+    return module;
 }
+
+std::vector<uint8_t> busyModule(int channels, int bpm) { return xmwriter::writeXm(busyModuleRecord(channels, bpm)); }
 
 std::vector<NamedModule> benchmarkModules() {
     std::vector<NamedModule> modules;

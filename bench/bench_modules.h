@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/xmwriter/xm_writer.h"
+
 namespace benchmodules {
 
 struct NamedModule {
@@ -18,6 +20,7 @@ struct NamedModule {
 // panning envelopes, fade-outs and key-offs, the volume column. No effects, so
 // that players agree on what the module means.
 std::vector<uint8_t> busyModule(int channels, int bpm);
+xmwriter::XmModule busyModuleRecord(int channels, int bpm);
 
 // The embedded module, then the 16- and 32-channel busy ones.
 std::vector<NamedModule> benchmarkModules();

@@ -1,6 +1,7 @@
 // Output against a peer: a module rendered by our player and by libopenmpt, and
 // the correlation of their short-window RMS envelopes, left and right apart.
 // Players agree on loudness over time long before they agree sample by sample.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "bench/bench_modules.h"
 #include "bench/peer_players.h"
+#include "bench/wild_layouts.h"
 #include "music/player.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
@@ -52,8 +54,10 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
 }
 
+// False when the module cannot be played by either side or, with `required`
+// above 0, when its loudness follows the peer's less closely than that.
 bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_t frames,
-             uint32_t windowFrames) {
+             uint32_t windowFrames, double required) {
     music::LoadError loadError;
     music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &loadError);
     if (song == nullptr) {
@@ -77,9 +81,18 @@ bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_
     const std::vector<double> oursRight = rmsEnvelope(ours, 1, windowFrames);
     const std::vector<double> theirsLeft = rmsEnvelope(theirs, 0, windowFrames);
     const std::vector<double> theirsRight = rmsEnvelope(theirs, 1, windowFrames);
-    std::printf("%-24s %8.4f %8.4f %10.4f %10.4f\n", name.c_str(),
-                correlation(oursLeft, theirsLeft), correlation(oursRight, theirsRight),
-                correlation(oursLeft, theirsRight), correlation(oursRight, theirsLeft));
+    const double straight[2] = {correlation(oursLeft, theirsLeft), correlation(oursRight, theirsRight)};
+    const double crossed[2] = {correlation(oursLeft, theirsRight), correlation(oursRight, theirsLeft)};
+    std::printf("%-24s %8.4f %8.4f %10.4f %10.4f\n", name.c_str(), straight[0], straight[1], crossed[0],
+                crossed[1]);
+    // Both sides must follow, in whichever pairing the panning convention gives.
+    const double agreement =
+        std::max(std::min(straight[0], straight[1]), std::min(crossed[0], crossed[1]));
+    if (agreement < required) {
+        std::fprintf(stderr, "%s: loudness follows libopenmpt's at %.4f, below %.4f\n", name.c_str(), agreement,
+                     required);
+        return false;
+    }
     return true;
 }
 
@@ -88,16 +101,29 @@ bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_
 int main(int argc, char** argv) {
     double seconds = 60;
     double windowMs = 10;
+    bool wild = false;
+    double required = 0;
+    std::string writeDirectory;
     std::vector<std::string> files;
     for (int k = 1; k < argc; ++k) {
         if (!std::strcmp(argv[k], "--seconds") && k + 1 < argc) {
             seconds = std::atof(argv[++k]);
+        } else if (!std::strcmp(argv[k], "--write") && k + 1 < argc) {
+            writeDirectory = argv[++k];
+        } else if (!std::strcmp(argv[k], "--require") && k + 1 < argc) {
+            required = std::atof(argv[++k]);
+        } else if (!std::strcmp(argv[k], "--wild")) {
+            wild = true;
         } else if (!std::strcmp(argv[k], "--window-ms") && k + 1 < argc) {
             windowMs = std::atof(argv[++k]);
         } else if (argv[k][0] == '-') {
             std::fprintf(stderr,
-                         "usage: envelope_correlation [--seconds N] [--window-ms N] [FILE.xm...]\n"
-                         "Without files: the embedded module and the benchmark modules.\n");
+                         "usage: envelope_correlation [--seconds N] [--window-ms N] [--wild] [--write DIR] [--require R]\n"
+                         "                            [FILE.xm...]\n"
+                         "Without files: the embedded module and the benchmark modules;\n"
+                         "--wild: a busy module in each layout that real songs come in;\n"
+                         "--write DIR: also save those modules there, to play them elsewhere;\n"
+                         "--require R: fail when a module's correlation falls below R.\n");
             return 2;
         } else {
             files.push_back(argv[k]);
@@ -118,8 +144,15 @@ int main(int argc, char** argv) {
     std::printf("%-24s %8s %8s %10s %10s\n", "module", "left", "right", "L vs R", "R vs L");
     bool ok = true;
     if (files.empty()) {
-        for (const benchmodules::NamedModule& module : benchmodules::benchmarkModules()) {
-            ok = compare(module.name, module.bytes, frames, windowFrames) && ok;
+        const std::vector<benchmodules::NamedModule> modules =
+            wild ? benchmodules::wildLayoutModules() : benchmodules::benchmarkModules();
+        for (const benchmodules::NamedModule& module : modules) {
+            if (!writeDirectory.empty()) {
+                std::ofstream out(writeDirectory + "/" + module.name + ".xm", std::ios::binary);
+                out.write(reinterpret_cast<const char*>(module.bytes.data()), std::streamsize(module.bytes.size()));
+                if (!out) std::fprintf(stderr, "cannot write %s in %s\n", module.name.c_str(), writeDirectory.c_str());
+            }
+            ok = compare(module.name, module.bytes, frames, windowFrames, required) && ok;
         }
     }
     for (const std::string& file : files) {
@@ -131,7 +164,7 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        ok = compare(file, bytes, frames, windowFrames) && ok;
+        ok = compare(file, bytes, frames, windowFrames, required) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -57,7 +57,9 @@ struct EnvelopePoint {
 };
 
 inline constexpr int maxEnvelopePoints = 12;
-inline constexpr int maxSamplesPerInstrument = 16;
+// FastTracker 2 saves 16 samples an instrument, OpenMPT up to 32 (drum kits of a
+// sample a note), and other players play all 32.
+inline constexpr int maxSamplesPerInstrument = 32;
 
 // Envelope type bits.
 inline constexpr uint8_t envelopeOn = 1;
@@ -66,7 +68,7 @@ inline constexpr uint8_t envelopeLoop = 4;
 
 struct Instrument {
     char name[23] = {};
-    int32_t sampleCount = 0;                       // 0..16
+    int32_t sampleCount = 0;                       // 0..32
     const Sample* samples[maxSamplesPerInstrument] = {}; // slots >= sampleCount point at emptySample
     uint8_t sampleMap[96] = {};                    // entry k serves note k + 1
     EnvelopePoint volEnvPoints[maxEnvelopePoints] = {};
@@ -86,7 +88,7 @@ struct Instrument {
     uint8_t vibratoDepth = 0;
     uint8_t vibratoRate = 0;
     uint16_t fadeout = 0;  // twice the file's value
-    // The sample count the file gave when above 16: only the first 16 are kept.
+    // The sample count the file gave when above 32: only the first 32 are kept.
     uint16_t declaredSampleCount = 0;
 
     // Owns the Sample records that slots 0..sampleCount-1 point at.

@@ -282,7 +282,7 @@ void fitLoopToLength(Sample& s) {
 
 // How a sample's data are stored in the file.
 struct StoredSample {
-    Sample* sample = nullptr;  // null for a sample beyond the 16 kept: its data are skipped
+    Sample* sample = nullptr;  // null for a sample beyond the 32 kept: its data are skipped
     uint32_t bytes = 0;
     bool adpcm = false;
     int instrumentIndex = 0;
@@ -432,7 +432,7 @@ bool parseInstrument(Reader& in, Instrument& ins, int index, std::vector<StoredS
     in.skip(xm::instrumentTypeBytes);
     if (!in.u16(sampleCount)) return in.fail("instrument %d header cut short", number);
     // Trackers that allow more samples than FastTracker 2 store them all; the
-    // first 16 are the ones an XM can name, the rest are skipped.
+    // first 32 are kept, as OpenMPT saves and plays them, the rest are skipped.
     if (sampleCount > maxSamplesPerInstrument) ins.declaredSampleCount = sampleCount;
     ins.sampleCount = std::min<int>(sampleCount, maxSamplesPerInstrument);
     if (sampleCount == 0) {

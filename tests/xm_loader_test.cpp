@@ -517,32 +517,35 @@ TEST(XmLoader, InstrumentsTheFileEndsBeforeAreEmpty) {
     EXPECT_EQ(load(whole)->firstMissingInstrument, 0);
 }
 
-// OpenMPT and MilkyTracker save instruments of up to 32 samples, all stored:
-// the first 16 play, the data of the rest are skipped, and notes mapped to them
-// play nothing.
-TEST(XmLoader, InstrumentOfMoreThan16SamplesKeepsTheFirst16) {
-    XmModule m = smallModule();
-    std::vector<XmSample> many;
-    for (int k = 0; k < 23; ++k) many.push_back(sample8({int16_t(k), int16_t(k + 1), int16_t(k + 2)}));
-    XmInstrument big = instrumentWith(many);
-    big.sampleMap[0] = 15;
-    big.sampleMap[1] = 20;
-    m.instruments.insert(m.instruments.begin(), big);
-    SongPtr song = load(m);
-    ASSERT_TRUE(song) << lastError.message;
-    const music::Instrument& ins = song->instruments[0];
-    EXPECT_EQ(ins.sampleCount, 16);
-    EXPECT_EQ(ins.declaredSampleCount, 23);
-    EXPECT_EQ(ins.samples[15]->data[2], 17 * 256);
-    music::Channel channel;
-    channel.instrument = 0;
-    channel.note = 1;
-    EXPECT_EQ(music::lookupSample(*song, channel).sample, &music::emptySample);
-    channel.note = 0;
-    EXPECT_EQ(music::lookupSample(*song, channel).sample, ins.samples[15]);
-    // The next instrument's data are read in step.
-    EXPECT_EQ(song->instruments[1].samples[0]->data[99], ramp(100, 7)[99] * 256);
-    EXPECT_EQ(song->instruments[2].samples[1]->data[29], ramp(30, 3)[29] * 256);
+// OpenMPT saves instruments of up to 32 samples, all stored, and other players
+// play them all; of more, the first 32 play, the data of the rest are skipped,
+// and notes mapped to them play nothing.
+TEST(XmLoader, InstrumentsKeepUpTo32Samples) {
+    for (const int declared : {23, 40}) {
+        SCOPED_TRACE(declared);
+        XmModule m = smallModule();
+        std::vector<XmSample> many;
+        for (int k = 0; k < declared; ++k) many.push_back(sample8({int16_t(k), int16_t(k + 1), int16_t(k + 2)}));
+        XmInstrument big = instrumentWith(many);
+        big.sampleMap[0] = 20;
+        big.sampleMap[1] = 35;
+        m.instruments.insert(m.instruments.begin(), big);
+        SongPtr song = load(m);
+        ASSERT_TRUE(song) << lastError.message;
+        const music::Instrument& ins = song->instruments[0];
+        EXPECT_EQ(ins.sampleCount, std::min(declared, 32));
+        EXPECT_EQ(ins.declaredSampleCount, declared > 32 ? declared : 0);
+        EXPECT_EQ(ins.samples[20]->data[2], 22 * 256);
+        music::Channel channel;
+        channel.instrument = 0;
+        channel.note = 0;
+        EXPECT_EQ(music::lookupSample(*song, channel).sample, ins.samples[20]);
+        channel.note = 1;
+        EXPECT_EQ(music::lookupSample(*song, channel).sample, &music::emptySample);
+        // The next instrument's data are read in step.
+        EXPECT_EQ(song->instruments[1].samples[0]->data[99], ramp(100, 7)[99] * 256);
+        EXPECT_EQ(song->instruments[2].samples[1]->data[29], ramp(30, 3)[29] * 256);
+    }
 }
 
 // FastTracker 2.0x saved 1.02 and 1.03: the same song loads and plays as its

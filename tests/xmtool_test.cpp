@@ -107,7 +107,7 @@ TEST(Xmtool, InfoDescribesAModule) {
 TEST(Xmtool, InfoTellsWhatTheLoaderMadeGood) {
     xmwriter::XmModule m = describedModule();
     m.instruments.resize(31);
-    m.instruments[0].samples.resize(20, m.instruments[0].samples[0]);
+    m.instruments[0].samples.resize(40, m.instruments[0].samples[0]);
     xmwriter::XmLayout layout;
     std::vector<uint8_t> bytes = xmwriter::writeXm(m, &layout);
     bytes.resize(layout.instrumentOffsets[10] + 12);
@@ -117,7 +117,7 @@ TEST(Xmtool, InfoTellsWhatTheLoaderMadeGood) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("  instruments 11\u2013" "31 are missing from the file: empty\n"), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("the file declares 20 samples; the first 16 are kept"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("the file declares 40 samples; the first 32 are kept"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("format: XM 1.04\n"), std::string::npos) << run.out;
 }
 
