@@ -4,6 +4,7 @@
 // runs never share one and nothing of the user's is ever inside it.
 #include "platform/output_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +15,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// Windows' devices have reserved names in every folder and with any extension
+// ("NUL", "nul.wav", "\\.\COM1"), and the file system calls find no file there.
+bool isWindowsDevice(const fs::path& path) {
+    const std::string text = path.string();
+    if (text.rfind("\\\\.\\", 0) == 0) return true;
+    std::string stem = path.filename().string();
+    stem = stem.substr(0, stem.find('.'));
+    for (char& c : stem) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* name : {"NUL", "CON", "PRN", "AUX", "CONIN$", "CONOUT$"}) {
+        if (stem == name) return true;
+    }
+    return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '1' &&
+           stem[3] <= '9';
+}
+#endif
+
 // A device or a pipe is written where it is: renaming over it would replace
 // the node itself (as root, /dev/null with a plain file).
 bool isDeviceOrPipe(const fs::path& path) {
+#ifdef _WIN32
+    if (isWindowsDevice(path)) return true;
+#endif
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) return false;

@@ -1,5 +1,6 @@
 // The Win32 side of the platform contract, run under Wine: the counter, the
-// sleep, the shell allocator, resources, threads, the wave-out device and text.
+// sleep, the shell allocator, resources, threads, the wave-out device, text
+// and outputs that replace a file only once complete.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,12 +9,17 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
+#include "platform/output_file.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "platform/thread.h"
@@ -159,6 +165,76 @@ TEST(Win32Text, CodePage1251BytesDrawAsCyrillicOnAnySystem) {
         // The check can tell: the bytes as the ANSI code page reads them differ.
         EXPECT_FALSE(drawWithGdi(bytes, cyrillic, false) == expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Windows renames onto an existing file only when asked to replace it: the
+// output must still take the user's file's place on success, and leave it
+// alone on failure.
+TEST(Win32OutputFile, ReplacesAnExistingFileOnlyWhenComplete) {
+    const fs::path folder = fs::temp_directory_path() / "morrowfade-output-test";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path target = folder / "song.wav";
+    writeAll(target, "the user's file");
+    std::string why;
+
+    platform::OutputFile failed;
+    ASSERT_TRUE(platform::openOutputFile(target.string(), failed, why)) << why;
+    std::fputs("half a render", failed.stream);
+    platform::abandonOutputFile(failed);
+    EXPECT_EQ(readAll(target), "the user's file");
+
+    platform::OutputFile done;
+    ASSERT_TRUE(platform::openOutputFile(target.string(), done, why)) << why;
+    std::fputs("the new render", done.stream);
+    ASSERT_TRUE(platform::commitOutputFile(done, why)) << why;
+    EXPECT_EQ(readAll(target), "the new render");
+
+    // A directory of frames: same-named files are replaced, the others kept.
+    const fs::path frames = folder / "frames";
+    fs::create_directories(frames);
+    writeAll(frames / "frame-00000.png", "old frame");
+    writeAll(frames / "notes.txt", "the user's notes");
+    platform::OutputDirectory directory;
+    ASSERT_TRUE(platform::openOutputDirectory(frames.string(), directory, why)) << why;
+    writeAll(fs::path(directory.writtenPath) / "frame-00000.png", "new frame");
+    ASSERT_TRUE(platform::commitOutputDirectory(directory, why)) << why;
+    EXPECT_EQ(readAll(frames / "frame-00000.png"), "new frame");
+    EXPECT_EQ(readAll(frames / "notes.txt"), "the user's notes");
+
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"frames", "song.wav"})) << "no temporary file left behind";
+    fs::remove_all(folder);
+}
+
+// NUL is a device: written in place, not replaced through a temporary file
+// beside it (there is no "beside" a device).
+TEST(Win32OutputFile, TheNullDeviceIsWrittenInPlace) {
+    for (const char* name : {"NUL", "nul", "NUL.wav", "\\\\.\\NUL"}) {
+        SCOPED_TRACE(name);
+        platform::OutputFile file;
+        std::string why;
+        ASSERT_TRUE(platform::openOutputFile(name, file, why)) << why;
+        EXPECT_TRUE(file.inPlace);
+        std::fputs("discarded", file.stream);
+        EXPECT_TRUE(platform::commitOutputFile(file, why)) << why;
+    }
+    EXPECT_FALSE(fs::exists(".NUL.part0"));
 }
 
 }  // namespace
