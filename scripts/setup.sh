@@ -31,6 +31,9 @@ test_packages=(
   wine wine64 dpkg-dev zip
   # The fuzz target: clang with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
+  # The web build (emcc; FreeType and libjpeg come from their source packages)
+  # and the browser its tests drive through the DevTools protocol.
+  emscripten chromium python3-websocket
 )
 # The 32-bit Windows executable runs on Wine's 32-bit half, from the i386
 # architecture, with the 32-bit OpenGL and X libraries that Wine loads only when
@@ -57,8 +60,8 @@ if [ "$purpose" = test ]; then
     "${sudo[@]}" dpkg --add-architecture i386
     need_update=1
   fi
-  # The Windows build compiles libjpeg from Debian's source package
-  # (scripts/cross-libjpeg.sh), which needs source lines beside the binary ones:
+  # The Windows and web builds compile libjpeg (and the web build FreeType)
+  # from Debian's source packages, which need source lines beside the binary ones:
   # they are copied from the system's own Debian entries, mirrors and all.
   if ! ls /etc/apt/sources.list.d/morrowfade-src.* >/dev/null 2>&1; then
     deb822="" oneline=""

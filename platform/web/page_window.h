@@ -1,0 +1,21 @@
+// What the page's entry point needs from the web window beyond the platform
+// contract: the canvas's size on the page, and the window's end, since on a
+// page the show ends and the settings form comes back in the same process.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::web {
+
+// The canvas's size in device pixels once it covers the page: what the show is
+// letterboxed in.
+void pageCanvasSize(int32_t& width, int32_t& height);
+
+// Shows the canvas over the page, sized to it, without a show window yet.
+void showCanvas();
+
+// The show is over: out of fullscreen, queued messages dropped, the canvas
+// hidden. The next createWindow makes the window anew.
+void closeShowWindow();
+
+}  // namespace platform::web
