@@ -47,7 +47,7 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   emcmake cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
     -DWITH_JPEG7=OFF -DWITH_JPEG8=OFF \
-    -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE -Wno-dev >/dev/null
+    -DSIZE_T=4 -DUNSIGNED_LONG=4 -Wno-dev >/dev/null
   cmake --build "$work/build" -j2 --target jpeg-static >/dev/null
   cp "$work/build/libjpeg.a" "$prefix/lib/"
   cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$work/build/jconfig.h" "$prefix/include/"
