@@ -11,6 +11,14 @@ prefix=$(realpath -m "$1")
 # not search Debian's own modules (acorn).
 export NODE_PATH=/usr/share/nodejs
 
+# emcmake announces every configure on standard error: kept in a log, shown
+# only when something fails.
+quietly() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+}
+
 fetch_source() {
   local package=$1 work=$2
   rm -rf "$work"
@@ -29,11 +37,12 @@ if [ ! -f "$prefix/lib/libfreetype.a" ]; then
   src=$(fetch_source freetype "$work")
   # Only the TrueType outlines of the companion font are read: no compressed
   # fonts, no PNG glyphs, no shaping.
-  emcmake cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  quietly "$work/configure.log" emcmake cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -Wno-dev >/dev/null
-  cmake --build "$work/build" -j2 --target freetype >/dev/null
-  cp -r "$src/include/." "$prefix/include/"
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -Wno-dev
+  quietly "$work/build.log" cmake --build "$work/build" -j2 --target freetype
+  # The configuration header as the build rewrote it for the options above.
+  cp -r "$src/include/." "$work/build/include/." "$prefix/include/"
   cp "$work/build/libfreetype.a" "$prefix/lib/"
   rm -rf "$work"
 fi
@@ -44,11 +53,11 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   # No SIMD (WebAssembly has none of its assembly). CMake's probe reads the
   # size of size_t and long wrongly under this emcc, and the library then
   # refuses to build ("Cannot determine word size"): wasm32 has 4 for both.
-  emcmake cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  quietly "$work/configure.log" emcmake cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
     -DWITH_JPEG7=OFF -DWITH_JPEG8=OFF \
-    -DSIZE_T=4 -DUNSIGNED_LONG=4 -Wno-dev >/dev/null
-  cmake --build "$work/build" -j2 --target jpeg-static >/dev/null
+    -DSIZE_T=4 -DUNSIGNED_LONG=4 -Wno-dev
+  quietly "$work/build.log" cmake --build "$work/build" -j2 --target jpeg-static
   cp "$work/build/libjpeg.a" "$prefix/lib/"
   cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$work/build/jconfig.h" "$prefix/include/"
   rm -rf "$work"
