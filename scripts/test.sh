@@ -73,8 +73,9 @@ scripts/build-web.sh
 rm build-web/bin/morrowfade.js
 scripts/build-web.sh >/dev/null
 (cd build-web/dist && sha256sum --quiet -c ../dist.sha256)
+cmake --build build-web --target morrowfade_without_companion_files
 # Debian's python3, which has python3-websocket (another python3 may come first
 # on the search path).
-/usr/bin/python3 tests/web/page_test.py build-web/dist build/bin
+/usr/bin/python3 tests/web/page_test.py build-web/dist build/bin build-web/without-companion-files
 
 step "all tests passed"

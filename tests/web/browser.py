@@ -69,6 +69,7 @@ class Browser:
                                                   suppress_origin=True)
         self.next_id = 0
         self.events = []
+        self.dialogs = []
         self.call("Page.enable")
         self.call("Runtime.enable")
         # The page's size in CSS pixels, one device pixel each, whatever the window.
@@ -92,7 +93,15 @@ class Browser:
                 if "error" in message:
                     raise RuntimeError(f"{method}: {message['error']}")
                 return message.get("result", {})
-            self.events.append(message)
+            if message.get("method") == "Page.javascriptDialogOpening":
+                # An alert holds the page, and the call that opened it, until
+                # someone presses OK: the viewer's part, taken at once.
+                self.dialogs.append(message["params"]["message"])
+                self.next_id += 1
+                self.socket.send(json.dumps({"id": self.next_id, "method": "Page.handleJavaScriptDialog",
+                                             "params": {"accept": True}}))
+            elif "id" not in message:
+                self.events.append(message)
 
     def navigate(self, url):
         self.call("Page.navigate", url=url)

@@ -3,10 +3,11 @@ the settings form and its two buttons, the show's frames against the Linux
 program's --frame snapshots, and the sound the page plays against
 `xmtool render`.
 
-    python3 tests/web/page_test.py DIST_DIR HOST_BIN_DIR
+    python3 tests/web/page_test.py DIST_DIR HOST_BIN_DIR [WITHOUT_COMPANION_FILES_DIR]
 
 DIST_DIR is build-web/dist; HOST_BIN_DIR holds the Linux morrowfade and xmtool
-of the same sources (build/bin). Prints the figures it measures: the page's
+of the same sources (build/bin); WITHOUT_COMPANION_FILES_DIR the page built
+without its font and marker (build-web/without-companion-files). Prints the figures it measures: the page's
 time to the form and from "Action" to the first frame, and the screenshots'
 differences."""
 
@@ -24,6 +25,8 @@ from browser import Browser, PageServer  # noqa: E402
 
 DIST_DIR = HOST_BIN_DIR = None
 SERVER = None
+# The page built without its companion font and marker.
+WITHOUT_COMPANION_FILES_DIR = None
 
 # The browser's rasteriser is not Mesa's: lines and glyph edges land a little
 # differently. These bounds hold a few hundredths of a percent of the pixels;
@@ -79,9 +82,9 @@ class PageTest(unittest.TestCase):
         self.browser = Browser(self.width, self.height)
         self.addCleanup(self.browser.close)
 
-    def open_form(self):
+    def open_form(self, server=None):
         started = time.monotonic()
-        self.browser.navigate(SERVER.url)
+        self.browser.navigate((server or SERVER).url)
         shown = self.browser.wait_for("typeof Module !== 'undefined' && Module.formShownMs")
         self.assertTrue(shown, "the settings form never appeared")
         return shown, time.monotonic() - started
@@ -176,6 +179,21 @@ class Show(PageTest):
         self.assertEqual(b.wait_for("Module.showsEnded === 2 && 2", 10), 2)
 
 
+class MissingCompanionFiles(PageTest):
+    def test_the_viewer_is_told_and_the_form_comes_back(self):
+        if not WITHOUT_COMPANION_FILES_DIR:
+            self.skipTest("no page without companion files was named")
+        server = PageServer(WITHOUT_COMPANION_FILES_DIR)
+        self.addCleanup(server.close)
+        self.open_form(server)
+        self.browser.click("#action")
+        self.assertEqual(self.browser.wait_for("Module.showsEnded", 30), 1)
+        self.assertEqual(self.browser.dialogs, ["Zarvo system message\n\nfont error",
+                                                "Zarvo system message\n\nGive me some file for food =)"])
+        self.assertFalse(self.element("#form")["hidden"])
+        self.assertIsNone(self.browser.evaluate("Module.morrowfadeAudio"), "the sound was not stopped")
+
+
 class StillFrameTest(PageTest):
     """A moment of the show drawn by the page as `morrowfade --frame` draws it,
     screenshot and compared with the Linux program's PNG of the same mode."""
@@ -224,8 +242,10 @@ class LetterboxedStillFrame(StillFrameTest):
 
 
 if __name__ == "__main__":
-    DIST_DIR, HOST_BIN_DIR = (os.path.abspath(p) for p in sys.argv[1:3])
-    del sys.argv[1:3]
+    directories = [os.path.abspath(p) for p in sys.argv[1:4]]
+    DIST_DIR, HOST_BIN_DIR = directories[:2]
+    WITHOUT_COMPANION_FILES_DIR = directories[2] if len(directories) > 2 else None
+    del sys.argv[1:4]
     SERVER = PageServer(DIST_DIR)
     try:
         unittest.main(verbosity=2)
