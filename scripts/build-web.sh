@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compiles the show for a web page with Debian's emscripten:
-#   scripts/build-web.sh
+#   scripts/build-web.sh [TARGET...]     (default: dist, the page)
 # Installs what is missing (scripts/setup.sh web) and has the host tree make
 # what the page carries (tune, picture, companion font): build/, configured as
 # scripts/build.sh --play does when it does not exist yet, or another one named
@@ -32,5 +32,9 @@ emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DMORROWFADE_HOST_DIR="$host" ${MORROWFADE_WEB_CMAKE_ARGS:-}
   exit 1
 }
-cmake --build build-web --target dist
-echo "The page is in build-web/dist/: bash scripts/serve-web.sh serves it."
+if (($#)); then
+  cmake --build build-web --target "$@"
+else
+  cmake --build build-web --target dist
+  echo "The page is in build-web/dist/: bash scripts/serve-web.sh serves it."
+fi

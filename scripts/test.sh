@@ -66,14 +66,14 @@ scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retr
 scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retry[@]}" -R 'ShowUnderWine.WaveOutPlays'
 
 step "the web page in headless Chromium"
-scripts/build-web.sh
+MORROWFADE_WEB_CMAKE_ARGS=-DMORROWFADE_WERROR=ON scripts/build-web.sh
 # A second link must give the same page: the data package's id is the one
 # thing emcc makes at random.
 (cd build-web/dist && sha256sum -- *) >build-web/dist.sha256
 rm build-web/bin/morrowfade.js
 scripts/build-web.sh >/dev/null
 (cd build-web/dist && sha256sum --quiet -c ../dist.sha256)
-cmake --build build-web --target morrowfade_without_companion_files
+scripts/build-web.sh morrowfade_without_companion_files
 # Debian's python3, which has python3-websocket (another python3 may come first
 # on the search path).
 /usr/bin/python3 tests/web/page_test.py build-web/dist build/bin build-web/without-companion-files
