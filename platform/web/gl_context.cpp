@@ -5,6 +5,8 @@
 
 #include <GL/glut.h>
 
+#include "platform/web/page_window.h"
+
 namespace platform {
 
 struct DeviceContext {};
@@ -16,7 +18,17 @@ DeviceContext canvasSurface;
 GlContext pageContext;
 bool contextMade = false;
 
+void makePageContext() {
+    if (contextMade) return;
+    int argc = 0;
+    glutInit(&argc, nullptr);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    contextMade = glutCreateWindow("demo") != 0;
+}
+
 }  // namespace
+
+void web::prepareGlContext() { makePageContext(); }
 
 DeviceContext* getDeviceContext(Window* window) { return window ? &canvasSurface : nullptr; }
 
@@ -34,12 +46,7 @@ bool setPixelFormat(DeviceContext* surface, int32_t format, const PixelFormatDes
 // page starts draws in the one made first.
 GlContext* createGlContext(DeviceContext* surface) {
     if (!surface) return nullptr;
-    if (!contextMade) {
-        int argc = 0;
-        glutInit(&argc, nullptr);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-        contextMade = glutCreateWindow("demo") != 0;
-    }
+    makePageContext();
     return contextMade ? &pageContext : nullptr;
 }
 

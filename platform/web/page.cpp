@@ -19,6 +19,12 @@ EM_JS(void, showSettingsForm, (int modeIndex, int fullscreen, int sound), {
     Module.showSettingsForm(modeIndex, fullscreen, sound);
 });
 
+// Calls morrowfadePrepareShow once the browser has painted what is on the
+// page now.
+EM_JS(void, prepareShowAfterNextPaint, (), {
+    requestAnimationFrame(function() { setTimeout(function() { Module._morrowfadePrepareShow(); }, 0); });
+});
+
 bool firstFrameShown = false;
 
 // Options as the page sets them: its canvas is the surface, of the page's size.
@@ -90,6 +96,8 @@ EMSCRIPTEN_KEEPALIVE void morrowfadeStillFrame(int modeIndex, float seconds) {
     app::endOffscreenShow();
 }
 
+EMSCRIPTEN_KEEPALIVE void morrowfadePrepareShow() { platform::web::prepareGlContext(); }
+
 }  // extern "C"
 
 int main() {
@@ -99,6 +107,8 @@ int main() {
     }
     showSettingsForm(platform::dialogInitialChoices.modeIndex, platform::dialogInitialChoices.fullscreen,
                      platform::dialogInitialChoices.soundEnabled);
+    // The form first, then the slow part of the show's start while it is read.
+    prepareShowAfterNextPaint();
     // The runtime stays for the form's calls.
     return 0;
 }
