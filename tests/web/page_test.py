@@ -166,6 +166,19 @@ class Show(PageTest):
             self.fail(f"the page's sound differs from xmtool render from frame {first // 4} on")
         self.assertNotEqual(played.count(0), len(played), "the sound is silence")
 
+        # A page made wider while the show plays: the canvas follows it, and
+        # the show keeps its shape between black bars.
+        b.call("Emulation.setDeviceMetricsOverride", width=1000, height=600, deviceScaleFactor=1, mobile=False)
+        self.assertTrue(b.wait_for("document.getElementById('canvas').width === 1000", 10))
+        time.sleep(0.5)
+        with tempfile.NamedTemporaryFile(suffix=".png") as f:
+            f.write(b.screenshot_png())
+            f.flush()
+            page = run_rgb(f.name)
+        for left in (0, 900):
+            self.assertEqual(set(crop_rgb(page, 1000, left, 100)), {0}, f"the bar at x = {left} is not black")
+        self.assertNotEqual(set(crop_rgb(page, 1000, 100, 800)), {0}, "the show is not drawn")
+
         # Escape ends the show: the form is back and the sound stops; a second
         # Action plays the show again from its start.
         b.press_escape()
