@@ -131,10 +131,20 @@ class Browser:
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left",
                       clickCount=1)
 
+    def press_key(self, key, key_code):
+        """A real key press (a user gesture) where the page's focus is."""
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=key,
+                  windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+        if key == "Enter":
+            self.call("Input.dispatchKeyEvent", type="char", key=key, text="\r")
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=key,
+                  windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+
     def press_escape(self):
-        for kind in ("rawKeyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape",
-                      windowsVirtualKeyCode=27, nativeVirtualKeyCode=27)
+        self.press_key("Escape", 27)
+
+    def press_enter(self):
+        self.press_key("Enter", 13)
 
     def screenshot_png(self):
         return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])

@@ -123,6 +123,20 @@ class SettingsForm(PageTest):
         self.assertIsNone(self.browser.evaluate("Module.morrowfadeAudio ?? null"), "sound was started")
 
 
+    def test_enter_presses_action_unless_boring_has_the_focus(self):
+        self.open_form()
+        b = self.browser
+        b.press_escape()
+        b.evaluate("document.getElementById('boring').focus()")
+        b.press_enter()
+        time.sleep(1)
+        self.assertFalse(self.element("#form")["hidden"], "Escape or Enter on Boring started the show")
+        self.assertIsNone(b.evaluate("Module.firstFrameMs ?? null"))
+        b.evaluate("document.activeElement.blur()")
+        b.press_enter()
+        self.assertTrue(b.wait_for("Module.firstFrameMs", 30), "Enter did not press Action")
+
+
 class Show(PageTest):
     def test_action_starts_the_show_and_its_sound_equals_the_offline_render(self):
         self.open_form()
