@@ -66,8 +66,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void morrowfadeSettingsAnswered(int accepted, int modeIndex, int fullscreen, int sound) {
     const platform::SettingsChoices choices{modeIndex, fullscreen != 0, sound != 0};
     platform::web::answerSettingsForm(accepted != 0, choices);
-    // "Boring" leaves the form as it is: a page cannot close itself, and
-    // nothing else is started.
+    // "Boring": the start-up finds the dialog dismissed and stops there. The
+    // form stays, since a page cannot close itself, and nothing starts.
     if (!accepted) {
         app::startShow(app::CommandLine{});
         return;
