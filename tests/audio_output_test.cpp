@@ -245,13 +245,26 @@ TEST_F(AudioOutput, NothingIsAllocatedWhilePlaying) {
     EXPECT_EQ(ticks.load(), ticksWithin(88400 + 884 * 99));
 }
 
+namespace {
+
+using SongPointer = std::unique_ptr<Song, bool (*)(Song*)>;
+
+// The show's tune, freed at the end of the test; null (with the loader's
+// reason on the log) when it cannot be loaded.
+SongPointer loadEmbeddedTune() {
+    music::LoadError error;
+    SongPointer tune(music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error), music::freeSong);
+    if (tune == nullptr) ADD_FAILURE() << error.message;
+    return tune;
+}
+
+}  // namespace
+
 // The ring as the device plays it, captured a little less than a turn at every
 // look of the feeder, against the same tune pulled in uneven pieces.
 TEST(AudioOutputAgainstPull, AMinuteOfTheTuneIsTheSameBothWays) {
-    music::LoadError error;
-    std::unique_ptr<Song, bool (*)(Song*)> tune(
-        music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error), music::freeSong);
-    ASSERT_NE(tune, nullptr) << error.message;
+    const auto tune = loadEmbeddedTune();
+    ASSERT_NE(tune, nullptr);
     constexpr uint32_t frames = 60 * 44100;
 
     struct Captured {
@@ -333,10 +346,8 @@ private:
 // Callbacks of uneven sizes, some longer than a block, over more than two
 // turns of the ring: the same bits as the pull, and the heard position moves.
 TEST(AudioOutputAgainstPull, ADeviceThatRefillsFromItsCallbackPlaysTheSameTune) {
-    music::LoadError error;
-    std::unique_ptr<Song, bool (*)(Song*)> tune(
-        music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error), music::freeSong);
-    ASSERT_NE(tune, nullptr) << error.message;
+    const auto tune = loadEmbeddedTune();
+    ASSERT_NE(tune, nullptr);
     constexpr uint32_t frames = 5 * 44100;
 
     CallbackDevice device;
