@@ -25,9 +25,13 @@ ShowMusic* showMusic = nullptr;
 }  // namespace
 
 bool startMusic(visuals::Show& show) {
-    const music::Song* song = music::loadSong(music::embeddedModuleCallbacks, "0");
-    if (song == nullptr) return false;
-    showMusic = new ShowMusic(*song);
+    // A page starts the show again after it ended: the song loaded the first
+    // time plays from its start once more.
+    if (showMusic == nullptr) {
+        const music::Song* song = music::loadSong(music::embeddedModuleCallbacks, "0");
+        if (song == nullptr) return false;
+        showMusic = new ShowMusic(*song);
+    }
     show.musicStopper = stopMusic;
     return showMusic->output.startPlayback(showMusic->player);
 }

@@ -99,48 +99,63 @@ void destroyShow() {
 
 }  // namespace
 
-int runShow(const CommandLine& options) {
+ShowStart startShow(const CommandLine& options) {
     if (!platform::openDisplay(platform::DisplayTarget::screen)) {
         std::fprintf(stderr,
                      "morrowfade: no display to play the show on (%s); "
                      "to render without a display: morrowfade --capture FILE.mp4, or --frame SECONDS -o FILE.png\n",
                      platform::displayError());
-        return 2;
+        return ShowStart::noDisplay;
     }
-    if (!chooseSettings(options)) return 0;
+    if (!chooseSettings(options)) return ShowStart::dismissed;
     // Tests of the dialog and the options read the outcome here and end before
     // anything else is opened.
     if (std::getenv("MORROWFADE_TEST_SETTINGS_ONLY")) {
         std::fprintf(stderr, "settings: mode=%d fullscreen=%d sound=%d\n",
                      int(startupSettings.modeIndex), int(startupSettings.fullscreen),
                      int(startupSettings.soundEnabled));
-        return 0;
+        return ShowStart::dismissed;
     }
     registerCompanionFont();
     // A window that cannot be made ends the show through the quit request,
     // which the loop removes before it ever renders a frame.
-    if (!createMainWindow()) platform::postQuitMessage(0);
+    if (!createMainWindow(options.outputWidth, options.outputHeight)) platform::postQuitMessage(0);
     if (!createShow()) endForWantOfMemory();
     if (startupSettings.soundEnabled) startMusic(*show);
     // Loading the song is not part of the show: the clock starts after it.
     show->renderer.clock.restart();
+    return ShowStart::started;
+}
 
+LoopPass runLoopPass() {
     // Messages come first: a frame is rendered only on a pass that finds the
     // queue empty, and a pass handles exactly one message.
     platform::WindowMessage message;
-    bool ended = false;
-    while (!ended) {
-        if (platform::peekMessage(message)) {
-            if (message.kind == platform::MessageKind::quit) {
-                ended = true;
-            } else {
-                platform::dispatchMessage(message);
-            }
-        } else {
-            show->renderFrame();
-        }
+    if (platform::peekMessage(message)) {
+        if (message.kind == platform::MessageKind::quit) return LoopPass::quit;
+        platform::dispatchMessage(message);
+        return LoopPass::message;
     }
+    show->renderFrame();
+    return LoopPass::frame;
+}
 
+void endShow() {
+    stopMusic();
+    destroyShow();
+}
+
+int runShow(const CommandLine& options) {
+    switch (startShow(options)) {
+    case ShowStart::noDisplay:
+        return 2;
+    case ShowStart::dismissed:
+        return 0;
+    case ShowStart::started:
+        break;
+    }
+    while (runLoopPass() != LoopPass::quit) {
+    }
     // The window, the font and a song still playing go with the process.
     destroyShow();
     platform::exitProcess(0);

@@ -13,6 +13,20 @@ namespace app {
 // display (2); otherwise ends the process with 0 after the loop.
 int runShow(const CommandLine& options);
 
+// The parts of runShow, for a host that runs the loop itself one pass at a
+// time (a browser, which calls back once a frame and must not be blocked).
+enum class ShowStart { started, dismissed, noDisplay };
+// Display, settings, companion font, window (of options' output size when
+// given: the show letterboxed in it), Show, music, clock.
+ShowStart startShow(const CommandLine& options);
+enum class LoopPass { message, frame, quit };
+// One pass of the loop: one message handled, or a frame rendered when none
+// is queued; `quit` once the quit request came out and the show is over.
+LoopPass runLoopPass();
+// After the loop, for a host that may start the show again: the music stops,
+// the Show and its textures go.
+void endShow();
+
 // Renders the frame at options.frameSeconds offscreen and writes it as PNG.
 // Returns the exit code.
 int runFrameSnapshot(const CommandLine& options);

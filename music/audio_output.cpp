@@ -42,25 +42,30 @@ AudioOutput::~AudioOutput() { stopPlayback(); }
 
 void AudioOutput::feederProcedure(void* self) { static_cast<AudioOutput*>(self)->feed(); }
 
+void AudioOutput::refillProcedure(void* self) { static_cast<AudioOutput*>(self)->refill(); }
+
 void AudioOutput::feed() {
     while (feederExit_.load(std::memory_order_acquire) == 0) {
-        const uint32_t deviceBytes = device_.playPositionBytes();
-        playedBytes_ += uint32_t(deviceBytes - lastDeviceBytes_);
-        lastDeviceBytes_ = deviceBytes;
-        const int32_t frame =
-            int32_t((playedBytes_ / bytesPerFrame) % uint64_t(ring_.ringFrames));
-        const int32_t playBlock = frame / ring_.blockFrames;
-        while (writeBlock_ != playBlock) {
-            feederBusy_.store(1, std::memory_order_release);
-            fillBlock();
-            int32_t heard = heardBlock_.load(std::memory_order_relaxed) + 1;
-            if (heard == ring_.blockCount) heard = 0;
-            heardBlock_.store(heard, std::memory_order_relaxed);
-            feederBusy_.store(0, std::memory_order_release);
-        }
+        refill();
         platform::sleepMilliseconds(feederPollMs);
     }
     feederFinished_.store(1, std::memory_order_release);
+}
+
+void AudioOutput::refill() {
+    const uint32_t deviceBytes = device_.playPositionBytes();
+    playedBytes_ += uint32_t(deviceBytes - lastDeviceBytes_);
+    lastDeviceBytes_ = deviceBytes;
+    const int32_t frame = int32_t((playedBytes_ / bytesPerFrame) % uint64_t(ring_.ringFrames));
+    const int32_t playBlock = frame / ring_.blockFrames;
+    while (writeBlock_ != playBlock) {
+        feederBusy_.store(1, std::memory_order_release);
+        fillBlock();
+        int32_t heard = heardBlock_.load(std::memory_order_relaxed) + 1;
+        if (heard == ring_.blockCount) heard = 0;
+        heardBlock_.store(heard, std::memory_order_relaxed);
+        feederBusy_.store(0, std::memory_order_release);
+    }
 }
 
 bool AudioOutput::startPlayback(Player& player) {
@@ -99,6 +104,13 @@ bool AudioOutput::startPlayback(Player& player) {
 
     lastDeviceBytes_ = 0;
     playedBytes_ = 0;
+    // Handed over before the loop starts, so that no callback finds the
+    // blocks it played left unfilled.
+    if (device_.refillsFromCallback(refillProcedure, this)) {
+        refilledByDevice_ = true;
+        device_.startLoop();
+        return true;
+    }
     device_.startLoop();
     feederExit_.store(0, std::memory_order_release);
     // Cleared here rather than by the feeder itself, so a stop that comes before
@@ -124,7 +136,9 @@ bool AudioOutput::stopPlayback() {
         platform::joinThread(feederThread_);
         feederThread_ = nullptr;
     }
+    // After the reset the device calls no refill.
     if (deviceOpen_) device_.reset();
+    refilledByDevice_ = false;
     if (waveBuffer_) {
         if (deviceOpen_) device_.unprepareLoop();
         waveBuffer_.reset();
@@ -157,7 +171,7 @@ PlayPosition AudioOutput::heardPosition() const {
 }
 
 void AudioOutput::pause(bool paused) {
-    if (feederThread_ != nullptr) device_.pause(paused);
+    if (feederThread_ != nullptr || refilledByDevice_) device_.pause(paused);
 }
 
 int32_t AudioOutput::playingOrder() const { return heardPosition().orderPosition; }

@@ -63,6 +63,9 @@ private:
 
     static void feederProcedure(void* self);
     void feed();
+    static void refillProcedure(void* self);
+    // One pass of the feeder: renders every block the device's cursor has left.
+    void refill();
     // Renders the next block of the ring. Only the feeder (and the start's
     // prefill) calls this.
     void fillBlock();
@@ -75,6 +78,8 @@ private:
     Player* player_ = nullptr;
     bool deviceOpen_ = false;
     platform::Thread* feederThread_ = nullptr;
+    // The device calls refill itself; there is no feeder thread.
+    bool refilledByDevice_ = false;
     std::unique_ptr<int16_t[]> waveBuffer_;
     std::unique_ptr<PositionRecord[]> positionRecords_;
     int32_t writeBlock_ = 0;

@@ -10,7 +10,8 @@ namespace platform {
 // side by side in one program (the system's device and the offline one the
 // show's capture mode and the tools use), hence an interface. All calls come
 // from the thread that starts and stops playback, except playPositionBytes,
-// which the feeder thread calls while the loop plays.
+// which the feeder thread (or the device's own callback) calls while the loop
+// plays.
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
@@ -31,6 +32,17 @@ public:
     // Forgets the buffer given to prepareLoop.
     virtual void unprepareLoop() = 0;
     virtual void close() = 0;
+
+    // A device that plays from a callback on the program's only thread (a
+    // browser's audio) leaves no room for a feeder thread: it keeps `refill`
+    // and calls it after each time it has read from the loop, and says so by
+    // returning true. A device played on its own thread keeps the default.
+    using RefillProcedure = void (*)(void* context);
+    virtual bool refillsFromCallback(RefillProcedure refill, void* context) {
+        (void)refill;
+        (void)context;
+        return false;
+    }
 };
 
 // The operating system's output (SDL2 audio on Linux, wave-out on Windows).

@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages a purpose needs, and nothing twice:
 #   scripts/setup.sh play      build the show and watch it in a window
 #   scripts/setup.sh capture   the same, plus ffmpeg to capture it without a display
+#   scripts/setup.sh web       the same as play, plus emscripten to build the web page
 #   scripts/setup.sh test      build everything and run every test (the default)
 # Nothing is touched when everything is there already: no package lists are
 # fetched, no sources added.
@@ -20,6 +21,11 @@ play_packages=(
 capture_packages=(
   ffmpeg
 )
+# The web page: emcc, and apt-get source (dpkg-dev) for libjpeg and FreeType,
+# which it compiles from Debian's source packages.
+web_packages=(
+  emscripten dpkg-dev
+)
 # Tests, benchmarks and the peers they compare with, the Windows cross build
 # and Wine to run it, the X server and the tools that drive it.
 test_packages=(
@@ -31,6 +37,8 @@ test_packages=(
   wine wine64 dpkg-dev zip
   # The fuzz target: clang with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
+  # The browser the web page's tests drive through the DevTools protocol.
+  chromium python3-websocket
 )
 # The 32-bit Windows executable runs on Wine's 32-bit half, from the i386
 # architecture, with the 32-bit OpenGL and X libraries that Wine loads only when
@@ -44,21 +52,23 @@ foreign_packages=(
 case "$purpose" in
   play) wanted=("${play_packages[@]}") ;;
   capture) wanted=("${play_packages[@]}" "${capture_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${capture_packages[@]}" "${test_packages[@]}" "${foreign_packages[@]}") ;;
-  *) echo "usage: $0 [play|capture|test]" >&2; exit 2 ;;
+  web) wanted=("${play_packages[@]}" "${web_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${capture_packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
+                "${foreign_packages[@]}") ;;
+  *) echo "usage: $0 [play|capture|web|test]" >&2; exit 2 ;;
 esac
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
 need_update=0
-if [ "$purpose" = test ]; then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
-    need_update=1
-  fi
-  # The Windows build compiles libjpeg from Debian's source package
-  # (scripts/cross-libjpeg.sh), which needs source lines beside the binary ones:
+if [ "$purpose" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo[@]}" dpkg --add-architecture i386
+  need_update=1
+fi
+if [ "$purpose" = test ] || [ "$purpose" = web ]; then
+  # The Windows and web builds compile libjpeg (and the web build FreeType)
+  # from Debian's source packages, which need source lines beside the binary ones:
   # they are copied from the system's own Debian entries, mirrors and all.
   if ! ls /etc/apt/sources.list.d/morrowfade-src.* >/dev/null 2>&1; then
     deb822="" oneline=""

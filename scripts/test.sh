@@ -6,7 +6,9 @@
 #   4. the portable core compiled with the mingw-w64 cross compiler;
 #   5. the Windows executables (64- and 32-bit) cross-built and tested under
 #      Wine in sessions of their own (Xvfb, fresh prefix): the 64-bit tree in
-#      full, the 32-bit show in a window and fullscreen, and its sound.
+#      full, the 32-bit show in a window and fullscreen, and its sound;
+#   6. the web page compiled with emcc, built twice to the same bytes, and
+#      tested in headless Chromium against the Linux frames and sound.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -62,5 +64,18 @@ scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure "${retr
 # Escape, with its wave-out sound equal to the offline render; and fullscreen.
 scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retry[@]}" -R 'ShowUnderWine.FullscreenInARefusedMode'
 scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retry[@]}" -R 'ShowUnderWine.WaveOutPlays'
+
+step "the web page in headless Chromium"
+MORROWFADE_WEB_CMAKE_ARGS=-DMORROWFADE_WERROR=ON scripts/build-web.sh
+# A second link must give the same page: the data package's id is the one
+# thing emcc makes at random.
+(cd build-web/dist && sha256sum -- *) >build-web/dist.sha256
+rm build-web/bin/morrowfade.js
+scripts/build-web.sh >/dev/null
+(cd build-web/dist && sha256sum --quiet -c ../dist.sha256)
+scripts/build-web.sh morrowfade_without_companion_files
+# Debian's python3, which has python3-websocket (another python3 may come first
+# on the search path).
+/usr/bin/python3 tests/web/page_test.py build-web/dist build/bin build-web/without-companion-files
 
 step "all tests passed"

@@ -245,13 +245,26 @@ TEST_F(AudioOutput, NothingIsAllocatedWhilePlaying) {
     EXPECT_EQ(ticks.load(), ticksWithin(88400 + 884 * 99));
 }
 
+namespace {
+
+using SongPointer = std::unique_ptr<Song, bool (*)(Song*)>;
+
+// The show's tune, freed at the end of the test; null (with the loader's
+// reason on the log) when it cannot be loaded.
+SongPointer loadEmbeddedTune() {
+    music::LoadError error;
+    SongPointer tune(music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error), music::freeSong);
+    if (tune == nullptr) ADD_FAILURE() << error.message;
+    return tune;
+}
+
+}  // namespace
+
 // The ring as the device plays it, captured a little less than a turn at every
 // look of the feeder, against the same tune pulled in uneven pieces.
 TEST(AudioOutputAgainstPull, AMinuteOfTheTuneIsTheSameBothWays) {
-    music::LoadError error;
-    std::unique_ptr<Song, bool (*)(Song*)> tune(
-        music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error), music::freeSong);
-    ASSERT_NE(tune, nullptr) << error.message;
+    const auto tune = loadEmbeddedTune();
+    ASSERT_NE(tune, nullptr);
     constexpr uint32_t frames = 60 * 44100;
 
     struct Captured {
@@ -287,6 +300,72 @@ TEST(AudioOutputAgainstPull, AMinuteOfTheTuneIsTheSameBothWays) {
     }
     EXPECT_TRUE(pcm == captured.pcm);
     EXPECT_NE(std::count(pcm.begin(), pcm.end(), 0), ptrdiff_t(pcm.size()));
+}
+
+// A device that plays from a callback of its own, as a browser's audio does:
+// each `play` reads the next frames round the loop and then calls the refill
+// it was handed. No feeder thread exists beside it.
+class CallbackDevice final : public platform::AudioDevice {
+public:
+    bool open(int32_t) override { return true; }
+    void prepareLoop(const void* buffer, uint32_t bytes) override {
+        loop_ = static_cast<const int16_t*>(buffer);
+        loopFrames_ = bytes / 4;
+    }
+    void startLoop() override { playing_ = true; }
+    uint32_t playPositionBytes() override { return uint32_t(playedFrames_ * 4); }
+    void pause(bool) override {}
+    void reset() override { playing_ = false; }
+    void unprepareLoop() override { loop_ = nullptr; }
+    void close() override {}
+    bool refillsFromCallback(RefillProcedure refill, void* context) override {
+        refill_ = refill;
+        context_ = context;
+        return true;
+    }
+
+    void play(uint32_t frames, std::vector<int16_t>& into) {
+        ASSERT_TRUE(playing_ && refill_);
+        for (uint32_t i = 0; i < frames; ++i) {
+            const uint64_t at = playedFrames_++ % loopFrames_;
+            into.push_back(loop_[at * 2]);
+            into.push_back(loop_[at * 2 + 1]);
+        }
+        refill_(context_);
+    }
+
+private:
+    const int16_t* loop_ = nullptr;
+    uint64_t loopFrames_ = 0;
+    uint64_t playedFrames_ = 0;
+    bool playing_ = false;
+    RefillProcedure refill_ = nullptr;
+    void* context_ = nullptr;
+};
+
+// Callbacks of uneven sizes, some longer than a block, over more than two
+// turns of the ring: the same bits as the pull, and the heard position moves.
+TEST(AudioOutputAgainstPull, ADeviceThatRefillsFromItsCallbackPlaysTheSameTune) {
+    const auto tune = loadEmbeddedTune();
+    ASSERT_NE(tune, nullptr);
+    constexpr uint32_t frames = 5 * 44100;
+
+    CallbackDevice device;
+    std::vector<int16_t> played;
+    {
+        music::Player live(*tune);
+        music::AudioOutput output(device);
+        ASSERT_TRUE(output.startPlayback(live));
+        for (uint32_t piece = 2048; played.size() < size_t(frames) * 2; piece = piece * 5 % 4099 + 1) {
+            device.play(std::min<uint32_t>(piece, frames - uint32_t(played.size() / 2)), played);
+        }
+        EXPECT_GT(output.playingTimeMs(), 4000);
+    }
+
+    music::Player pulled(*tune);
+    std::vector<int16_t> pcm(size_t(frames) * 2);
+    pulled.render(pcm.data(), int32_t(frames));
+    EXPECT_TRUE(pcm == played);
 }
 
 // Run under ThreadSanitizer by the test command: starts and stops racing a

@@ -20,7 +20,9 @@ struct CodePage1251Lines {
     constexpr const char* line(std::size_t index) const { return bytes + lineStart[index]; }
 };
 
-consteval char32_t decodeUtf8(const char8_t* text, std::size_t& at) {
+// Plain constexpr: they run only inside toCodePage1251Lines, which is consteval,
+// and clang 14 refuses a consteval call on its parameters there.
+constexpr char32_t decodeUtf8(const char8_t* text, std::size_t& at) {
     const unsigned lead = text[at++];
     if (lead < 0x80) return lead;
     int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
@@ -29,7 +31,7 @@ consteval char32_t decodeUtf8(const char8_t* text, std::size_t& at) {
     return code;
 }
 
-consteval char encodeCodePage1251(char32_t code) {
+constexpr char encodeCodePage1251(char32_t code) {
     if (code < 0x80) return char(code);
     for (unsigned i = 0; i < 128; ++i) {
         if (platform::codePage1251High[i] == code && code != 0) return char(0x80 + i);

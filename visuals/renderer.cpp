@@ -2,6 +2,8 @@
 // is in timeline.cpp.
 #include "visuals/renderer.h"
 
+#include <iterator>
+
 #include "platform/gl.h"
 #include "platform/gl_context.h"
 #include "visuals/background.h"
@@ -89,6 +91,14 @@ void Renderer::clearBars() {
 }
 
 void Renderer::releaseContext() {
+    // A context that outlives the show (a page's, which serves the next start
+    // as well) would keep every texture: they are given back by name first.
+    if (hglrc) {
+        const GLuint textures[] = {creditsSlide, presentsSlide, titleSlide, closingSlide, backgroundTexture,
+                                   glowTexture, poemSlides[0], poemSlides[1], poemSlides[2], poemSlides[3],
+                                   poemSlides[4]};
+        glDeleteTextures(GLsizei(std::size(textures)), textures);
+    }
     platform::deleteGlContext(hglrc);
     platform::releaseDeviceContext(hwnd, hdc);
 }

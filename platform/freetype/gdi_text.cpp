@@ -1,5 +1,6 @@
-// Off-screen text on FreeType and fontconfig, placed and sized the way GDI
-// places and sizes TextOutA output, so the slides look alike on both systems.
+// Off-screen text on FreeType, placed and sized the way GDI places and sizes
+// TextOutA output, so the slides look alike on every system. Which file holds
+// a face is each system's own affair (font_lookup.h).
 #include "platform/text.h"
 
 #include <cassert>
@@ -8,15 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "platform/freetype/font_lookup.h"
+
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 namespace platform {
-
-namespace {
 
 FT_Library freeTypeLibrary() {
     static FT_Library library = [] {
@@ -26,6 +24,8 @@ FT_Library freeTypeLibrary() {
     }();
     return library;
 }
+
+namespace {
 
 char32_t unicodeOf(uint8_t byte) {
     return byte < 0x80 ? char32_t(byte) : char32_t(codePage1251High[byte - 0x80]);
@@ -44,13 +44,6 @@ struct TextSurface {
     double escapementRadians = 0;
     bool synthesiseBold = false;
 };
-
-int addFontResource(const char* fileName) {
-    return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(fileName)) ? 1 : 0;
-}
-
-// Application fonts are private to the process, so there is no one to tell.
-void broadcastFontChange() {}
 
 TextSurface* createTextSurface(int32_t widthPx, int32_t heightPx) {
     assert(widthPx > 0 && heightPx > 0);
@@ -72,28 +65,10 @@ bool selectFont(TextSurface* surface, const FontRequest& request) {
     FT_Library library = freeTypeLibrary();
     if (!library) return false;
 
-    // Matching never fails: a missing family comes back as fontconfig's
-    // substitute, the way GDI's mapper hands out another face.
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.faceName));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight > 0 ? request.weight : 400));
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return false;
-    FcChar8* file = nullptr;
-    int index = 0;
-    int matchedWeight = FC_WEIGHT_REGULAR;
-    FcPatternGetString(match, FC_FILE, 0, &file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
+    FontFile file;
+    if (!findFontFile(request, file)) return false;
     FT_Face face = nullptr;
-    const bool opened = file && FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0;
-    FcPatternDestroy(match);
-    if (!opened) return false;
+    if (FT_New_Face(library, file.path.c_str(), file.faceIndex, &face) != 0) return false;
 
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const double unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
@@ -119,7 +94,8 @@ bool selectFont(TextSurface* surface, const FontRequest& request) {
     // Windows ascent below it, not the typographic one.
     surface->ascentPx = int32_t(std::lround(winAscent * emPx / unitsPerEm));
     surface->escapementRadians = request.escapement / 10.0 * std::numbers::pi / 180.0;
-    surface->synthesiseBold = request.weight >= 600 && matchedWeight < FC_WEIGHT_DEMIBOLD;
+    // GDI thickens the strokes of a face lighter than semibold when bold is asked for.
+    surface->synthesiseBold = request.weight >= 600 && file.weight < 600;
     return true;
 }
 
