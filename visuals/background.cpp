@@ -87,11 +87,14 @@ void buildGlowPixels(uint8_t* rgbaOut) {
     }
 }
 
-void createGlowTexture(uint32_t* textureOut) {
+void createGlowTexture(uint32_t* textureOut, TextureCoverage* coverageOut) {
     auto* pixels = static_cast<uint8_t*>(platform::shellAlloc(std::size_t(glowSizePx) * glowSizePx * 4));
     if (!pixels) return;
     buildGlowPixels(pixels);
     uploadLinear(textureOut, GL_RGBA, glowSizePx, glowSizePx, pixels);
+    // Strips of 16 rows follow the disc's round edge closely enough that the
+    // corners the sprites leave transparent are mostly not drawn.
+    if (coverageOut != nullptr) *coverageOut = findCoverage(pixels, glowSizePx, glowSizePx, 16);
     platform::shellFree(pixels);
 }
 

@@ -122,7 +122,11 @@ void Show::drawSchedule(float t) {
     case Backdrop::none:
         break;
     case Backdrop::opaque:
+        // An opaque picture at alpha 1 replaces what is under it: blending
+        // would give the same colours at a cost for every pixel.
+        glDisable(GL_BLEND);
         renderer.drawBackground();
+        glEnable(GL_BLEND);
         break;
     case Backdrop::fadeIn:
     case Backdrop::fadeOut:
@@ -136,8 +140,9 @@ void Show::drawSchedule(float t) {
     if (row.backdrop != Backdrop::none) drawSprites(renderer, sprites, t);
     if (row.slide != Slide::none) {
         if (row.fade != SlideFade::shared) glColor4f(1.0f, 1.0f, 1.0f, alpha);
-        glBindTexture(GL_TEXTURE_2D, slideTexture(renderer, row.slide));
-        renderer.drawFullscreenQuad();
+        const uint32_t texture = slideTexture(renderer, row.slide);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        renderer.drawCovered(texture, renderer.fullscreenPlacement(), [this] { renderer.drawFullscreenQuad(); });
     }
     switch (row.action) {
     case RowAction::none: break;
@@ -174,6 +179,7 @@ void Show::drawStreaks() {
 
 void Show::drawFrame(float t) {
     if (renderer.blackBars) renderer.clearBars();
+    renderer.matchFiltersToSize();
     glViewport(renderer.left, renderer.bottom, renderer.width, renderer.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
