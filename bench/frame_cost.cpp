@@ -37,11 +37,13 @@ void beginFrame() {
 }
 
 // A whole frame of the show at show time `seconds`.
-void wholeFrame(benchmark::State& state, float seconds) {
+void wholeFrame(benchmark::State& state, float seconds, bool economies) {
+    app::show->renderer.economies = economies;
     for (auto _ : state) {
         app::show->drawFrame(seconds);
         glFinish();
     }
+    app::show->renderer.economies = true;
 }
 
 // The clear and the frame's fixed state alone: the floor under every case below.
@@ -114,6 +116,7 @@ struct TextureCase {
     bool blend;
     float alpha;
     GLint wrap = GL_REPEAT;
+    GLint environment = GL_MODULATE;
 };
 
 void textureFormat(benchmark::State& state, TextureCase c) {
@@ -127,6 +130,7 @@ void textureFormat(benchmark::State& state, TextureCase c) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, c.wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, c.wrap);
     glTexImage2D(GL_TEXTURE_2D, 0, c.internalFormat, 1024, 1024, 0, c.format, GL_UNSIGNED_BYTE, pixels.data());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, c.environment);
     for (auto _ : state) {
         beginFrame();
         if (!c.blend) glDisable(GL_BLEND);
@@ -135,6 +139,7 @@ void textureFormat(benchmark::State& state, TextureCase c) {
         renderer().drawFullscreenQuad();
         glFinish();
     }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDeleteTextures(1, &name);
 }
 
@@ -160,9 +165,14 @@ int main(int argc, char** argv) {
     std::printf("%dx%d, GL renderer %s\n", renderer().width, renderer().height,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    add("frame/dark slide (16 s)", wholeFrame, 16.0f);
-    add("frame/photograph, sprites, poem (30 s)", wholeFrame, 30.0f);
-    add("frame/closing (88 s)", wholeFrame, 88.0f);
+    // Each with the economies, and the plain way to the same pixels.
+    for (bool economies : {true, false}) {
+        const std::string way = economies ? "" : ", plain";
+        add("frame/dark slide (16 s)" + way, wholeFrame, 16.0f, economies);
+        add("frame/photograph, sprites, poem (30 s)" + way, wholeFrame, 30.0f, economies);
+        add("frame/photograph fading in (19.7 s)" + way, wholeFrame, 19.7f, economies);
+        add("frame/closing (88 s)" + way, wholeFrame, 88.0f, economies);
+    }
     add("draw/clear and state", clearOnly);
     add("draw/background, blended", backgroundQuad, true);
     add("draw/background, not blended", backgroundQuad, false);
@@ -192,6 +202,13 @@ int main(int argc, char** argv) {
         {"RGBA8 from BGRA, linear, blended at 0.5, clamped", {rgba8, bgra, 4, GL_LINEAR, true, 0.5f, clampToEdge}},
         {"RGB8 from BGRA, linear, opaque, clamped", {rgb8, bgra, 4, GL_LINEAR, false, 1.0f, clampToEdge}},
         {"RGBA8 from BGRA, nearest, blended, clamped", {rgba8, bgra, 4, GL_NEAREST, true, 1.0f, clampToEdge}},
+        {"RGB from RGB, nearest, opaque, replace", {GL_RGB, GL_RGB, 3, GL_NEAREST, false, 1.0f, GL_REPEAT, GL_REPLACE}},
+        {"RGBA8 from BGRA, nearest, opaque, replace", {rgba8, bgra, 4, GL_NEAREST, false, 1.0f, GL_REPEAT, GL_REPLACE}},
+        {"RGBA8 from BGRA, nearest, opaque, replace, clamped", {rgba8, bgra, 4, GL_NEAREST, false, 1.0f, clampToEdge, GL_REPLACE}},
+        {"RGBA8 from BGRA, nearest, blended, replace, clamped", {rgba8, bgra, 4, GL_NEAREST, true, 1.0f, clampToEdge, GL_REPLACE}},
+        {"RGBA8 from BGRA, linear, blended, replace", {rgba8, bgra, 4, GL_LINEAR, true, 1.0f, GL_REPEAT, GL_REPLACE}},
+        {"RGBA8 from BGRA, linear, blended, replace, clamped", {rgba8, bgra, 4, GL_LINEAR, true, 1.0f, clampToEdge, GL_REPLACE}},
+        {"RGB from RGB, nearest, opaque", {GL_RGB, GL_RGB, 3, GL_NEAREST, false, 1.0f}},
         {"RGBA8 from BGRA, nearest, opaque", {rgba8, bgra, 4, GL_NEAREST, false, 1.0f}},
         {"RGBA8 from BGRA, nearest, blended", {rgba8, bgra, 4, GL_NEAREST, true, 1.0f}},
     };

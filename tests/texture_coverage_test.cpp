@@ -98,9 +98,10 @@ TEST(TextureCoverage, MeetingStripsSplitThePixelRowsExactly) {
     }
 }
 
-// The show's frames drawn as the program draws them, and again with every
-// texture drawn whole and filtered bilinearly: the same pixels.
-class CoveredFrames : public ::testing::Test {
+// The show's frames drawn as the program draws them, and again the plain way
+// (every texture drawn whole, filtered bilinearly, modulated, the picture
+// blended): the same pixels.
+class EconomicalFrames : public ::testing::Test {
 protected:
     static std::vector<uint8_t> frameAt(float t, const visuals::RandomGenerator& random) {
         app::show->random = random;
@@ -109,24 +110,10 @@ protected:
         return app::readFrameRgb();
     }
 
-    static void drawEverythingWhole() {
-        visuals::Renderer& r = app::show->renderer;
-        r.coveredCount = 0;
-        // Bilinear again, and remembered as chosen for this size.
-        r.filtersWidth = r.width;
-        r.filtersHeight = r.height;
-        const uint32_t textures[] = {r.backgroundTexture, r.creditsSlide,  r.presentsSlide, r.titleSlide,
-                                     r.closingSlide,      r.poemSlides[0], r.poemSlides[1], r.poemSlides[2],
-                                     r.poemSlides[3],     r.poemSlides[4]};
-        for (uint32_t texture : textures) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        }
-    }
+    static void drawEverythingWhole() { app::show->renderer.economies = false; }
 };
 
-TEST_F(CoveredFrames, EqualTheFramesDrawnWhole) {
+TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
     struct Size {
         int32_t mode;
         int32_t width;   // --size, 0 for the mode's own

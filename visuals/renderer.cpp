@@ -130,11 +130,13 @@ void Renderer::endScissor() {
 }
 
 void Renderer::matchFiltersToSize() {
-    if (width == filtersWidth && height == filtersHeight) return;
+    if (width == filtersWidth && height == filtersHeight && economies == filtersEconomical) return;
     filtersWidth = width;
     filtersHeight = height;
+    filtersEconomical = economies;
     // The quad spans the texture's full width and its top three quarters.
-    const bool texelPerPixel = width == int32_t(backgroundSizePx) && height * 4 == int32_t(backgroundSizePx) * 3;
+    const bool texelPerPixel =
+        economies && width == int32_t(backgroundSizePx) && height * 4 == int32_t(backgroundSizePx) * 3;
     const GLint filter = texelPerPixel ? GL_NEAREST : GL_LINEAR;
     const uint32_t fullscreen[] = {backgroundTexture, creditsSlide,   presentsSlide,  titleSlide,
                                    closingSlide,      poemSlides[0], poemSlides[1], poemSlides[2],
@@ -199,8 +201,16 @@ void Renderer::drawUnitQuad() {
     glEnd();
 }
 
+void Renderer::useWhite(float alpha) {
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    const bool replace = economies && alpha == 1.0f;
+    if (replace == replacing) return;
+    replacing = replace;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace ? GL_REPLACE : GL_MODULATE);
+}
+
 void Renderer::drawBackground() {
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    useWhite(1.0f);
     glBindTexture(GL_TEXTURE_2D, backgroundTexture);
     drawFullscreenQuad();
 }

@@ -35,6 +35,10 @@ struct Renderer {
     // The viewport leaves part of the surface uncovered: that part is black.
     bool blackBars = false;
     FrameClock clock;
+    // Off: every texture drawn whole, filtered bilinearly and modulated by the
+    // colour, the plain way to the same pixels that the tests and benchmarks
+    // hold the economies below against.
+    bool economies = true;
     // Where each blended texture can show (the glow, the slides), by name.
     struct CoveredTexture {
         uint32_t name = 0;
@@ -45,6 +49,9 @@ struct Renderer {
     // The size the full-screen textures' filters were last chosen for.
     int32_t filtersWidth = -1;
     int32_t filtersHeight = -1;
+    bool filtersEconomical = false;
+    // The texture environment last set: GL_MODULATE until useWhite(1).
+    bool replacing = false;
 
     // Creates the context on the window, makes it current on this thread, sets
     // the fixed GL state and builds every texture. False when no context could
@@ -65,6 +72,11 @@ struct Renderer {
     void drawFullscreenQuad();
     void drawUnitQuad();
     void drawBackground();
+    // The colour textured quads are drawn in: white at the alpha. At alpha 1
+    // the texture's own colours replace the fragment's, which is what
+    // modulating them by opaque white gives, for less work per pixel; at any
+    // other alpha they are modulated, so that the alpha fades them.
+    void useWhite(float alpha);
     // With black bars: black all over, then the scissor keeps the frame inside
     // the show's rectangle.
     void clearBars();
@@ -97,7 +109,7 @@ private:
 template <typename Draw>
 void Renderer::drawCovered(uint32_t texture, const QuadPlacement& quad, Draw&& draw) {
     const TextureCoverage* coverage = coverageOf(texture);
-    if (coverage == nullptr || coverage->stripCount < 0) {
+    if (!economies || coverage == nullptr || coverage->stripCount < 0) {
         draw();
         return;
     }

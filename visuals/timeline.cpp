@@ -124,7 +124,7 @@ void Show::drawSchedule(float t) {
     case Backdrop::opaque:
         // An opaque picture at alpha 1 replaces what is under it: blending
         // would give the same colours at a cost for every pixel.
-        glDisable(GL_BLEND);
+        if (renderer.economies) glDisable(GL_BLEND);
         renderer.drawBackground();
         glEnable(GL_BLEND);
         break;
@@ -132,14 +132,14 @@ void Show::drawSchedule(float t) {
     case Backdrop::fadeOut:
         // The colour is left set: the sprites (and in the fade-out the last
         // poem slide) are drawn in it.
-        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        renderer.useWhite(alpha);
         glBindTexture(GL_TEXTURE_2D, renderer.backgroundTexture);
         renderer.drawFullscreenQuad();
         break;
     }
     if (row.backdrop != Backdrop::none) drawSprites(renderer, sprites, t);
     if (row.slide != Slide::none) {
-        if (row.fade != SlideFade::shared) glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        if (row.fade != SlideFade::shared) renderer.useWhite(alpha);
         const uint32_t texture = slideTexture(renderer, row.slide);
         glBindTexture(GL_TEXTURE_2D, texture);
         renderer.drawCovered(texture, renderer.fullscreenPlacement(), [this] { renderer.drawFullscreenQuad(); });
@@ -186,7 +186,7 @@ void Show::drawFrame(float t) {
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     renderer.orthoPixels();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    renderer.useWhite(1.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     drawSchedule(t);
