@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "platform/frame_readback.h"
 #include "platform/gl.h"
 #include "visuals/show.h"
 #include "visuals/sprites.h"
@@ -143,6 +145,25 @@ void textureFormat(benchmark::State& state, TextureCase c) {
     glDeleteTextures(1, &name);
 }
 
+// What the main thread waits for when it starts reading a frame back right
+// after drawing it: nothing, when the read is queued behind the drawing; the
+// whole frame, when the read waits for it. The wait for the copy itself
+// comes later, in the mapping.
+void queueRead(benchmark::State& state) {
+    platform::FrameReadback* readback = platform::createFrameReadback(renderer().width, renderer().height, 1);
+    for (auto _ : state) {
+        app::show->drawFrame(30.0f);
+        glFlush();
+        const auto start = std::chrono::steady_clock::now();
+        platform::queueFrameRead(readback);
+        const auto queued = std::chrono::steady_clock::now();
+        platform::oldestFrame(readback);
+        platform::releaseOldestFrame(readback);
+        state.SetIterationTime(std::chrono::duration<double>(queued - start).count());
+    }
+    platform::destroyFrameReadback(readback);
+}
+
 // The rasteriser's threads do the work: wall-clock time, and the best of the
 // repetitions beside the mean, since the machine may be busy with other work.
 template <typename... Args>
@@ -180,6 +201,9 @@ int main(int argc, char** argv) {
     add("draw/ten sprites (30 s)", allSprites, 30.0f);
     add("draw/one sprite (30 s)", oneSprite, 30.0f)->DenseRange(0, 9);
     add("draw/streaks", streaks, false);
+    benchmark::RegisterBenchmark("readback/queueing the read of a frame just drawn (30 s)", queueRead)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     add("draw/streaks, smoothed", streaks, true);
 
     constexpr GLenum bgra = 0x80E1;

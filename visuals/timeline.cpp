@@ -201,10 +201,14 @@ void Show::advanceShowTime() {
     renderer.clock.restart();
 }
 
-void Show::renderFrame() {
+void Show::renderFrame() { renderFrame(true); }
+
+void Show::renderFrameWithoutPause() { renderFrame(false); }
+
+void Show::renderFrame(bool pause) {
     advanceShowTime();
     drawFrame(showTime);
-    platform::sleepMilliseconds(1);
+    if (pause) platform::sleepMilliseconds(1);
     glFlush();
     platform::swapBuffers(renderer.hdc);
 }
