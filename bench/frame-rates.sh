@@ -107,6 +107,6 @@ if [ "$quality" = 1 ]; then
   for metric in psnr ssim; do
     ffmpeg -hide_banner -nostats -i "$work/show.mp4" -framerate 60 -i "$work/lossless/frame-%05d.png" \
       -lavfi "[0:v]trim=end_frame=1800,setpts=PTS-STARTPTS,format=yuv420p[a];[1:v]format=yuv420p[b];[a][b]$metric" \
-      -f null - 2>&1 | grep -E "Parsed_${metric}" | sed 's/^.*\] /  /'
+      -f null - 2>&1 | grep -E "Parsed_${metric}.*(average|All):" | sed 's/^.*\] /  /'
   done
 fi
