@@ -100,49 +100,63 @@ TEST(TextureCoverage, MeetingStripsSplitThePixelRowsExactly) {
 
 // The show's frames drawn as the program draws them, and again the plain way
 // (every texture drawn whole, filtered bilinearly, modulated, the picture
-// blended): the same pixels.
+// blended): the same pixels. One offscreen window of 1280 x 1024 for every
+// size: the GL library is loaded once, as in the program.
 class EconomicalFrames : public ::testing::Test {
 protected:
+    static constexpr int32_t surfaceWidth = 1280;
+    static constexpr int32_t surfaceHeight = 1024;
+
+    // The whole surface, bars and all.
     static std::vector<uint8_t> frameAt(float t, const visuals::RandomGenerator& random) {
         app::show->random = random;
         app::show->drawFrame(t);
         glFinish();
-        return app::readFrameRgb();
+        std::vector<uint8_t> rgb(size_t(surfaceWidth) * surfaceHeight * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, surfaceWidth, surfaceHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
     }
-
-    static void drawEverythingWhole() { app::show->renderer.economies = false; }
 };
 
 TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
+    app::CommandLine options;
+    options.modeIndex = 4;  // 1280 x 1024
+    options.soundEnabled = false;
+    ASSERT_TRUE(app::startOffscreenShow(options));
+    visuals::Renderer& renderer = app::show->renderer;
+    const visuals::RandomGenerator random = app::show->random;
+    // Smaller than the textures, texel for pixel (sampled nearest), larger
+    // (the filter reaches across the textures' edges), and a 4:3 show
+    // between bars on a wider surface.
     struct Size {
-        int32_t mode;
-        int32_t width;   // --size, 0 for the mode's own
+        int32_t width;
         int32_t height;
-    } sizes[] = {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {2, 1920, 1080}};
+        bool letterboxed;
+    } sizes[] = {{640, 480, false}, {1024, 768, false}, {1280, 1024, false}, {1280, 1024, true}};
     // Fades of slides over the backdrop and over the picture, the sprites
     // fading in, full and fading out with the last stanza, the closing slide.
     const float times[] = {3.0f, 10.0f, 16.0f, 19.7f, 30.0f, 35.2f, 60.0f, 83.5f, 88.0f};
     for (const Size& size : sizes) {
-        app::CommandLine options;
-        options.modeIndex = size.mode;
-        options.soundEnabled = false;
-        options.outputWidth = size.width;
-        options.outputHeight = size.height;
-        ASSERT_TRUE(app::startOffscreenShow(options));
-        const visuals::RandomGenerator random = app::show->random;
-        std::vector<std::vector<uint8_t>> covered;
-        for (float t : times) covered.push_back(frameAt(t, random));
-        drawEverythingWhole();
+        if (size.letterboxed) {
+            renderer.setLetterboxedSize(size.width, size.height, 16, 9);
+        } else {
+            renderer.setSize(size.width, size.height);
+        }
+        renderer.economies = true;
+        std::vector<std::vector<uint8_t>> economical;
+        for (float t : times) economical.push_back(frameAt(t, random));
+        renderer.economies = false;
         for (size_t i = 0; i < std::size(times); ++i) {
             const std::vector<uint8_t> whole = frameAt(times[i], random);
-            ASSERT_EQ(whole.size(), covered[i].size());
             size_t differing = 0;
-            for (size_t p = 0; p < whole.size(); ++p) differing += whole[p] != covered[i][p];
-            EXPECT_EQ(differing, 0u) << "mode " << size.mode << ", " << size.width << "x" << size.height << " at "
-                                     << times[i] << " s";
+            for (size_t p = 0; p < whole.size(); ++p) differing += whole[p] != economical[i][p];
+            EXPECT_EQ(differing, 0u) << size.width << "x" << size.height << (size.letterboxed ? " letterboxed" : "")
+                                     << " at " << times[i] << " s";
         }
-        app::endOffscreenShow();
     }
+    app::endOffscreenShow();
 }
 
 }  // namespace
