@@ -1,4 +1,4 @@
-// The capture: every frame through the live show's renderFrame, the music
+// The capture: every frame drawn as the live show draws it (without its pause), the music
 // pulled from a Player of the show's module, and ffmpeg (or PNG and WAV
 // files) receiving them.
 #include "app/capture.h"
@@ -120,7 +120,11 @@ std::vector<std::string> encoderArguments(OutputKind kind, const std::string& pa
     // Without the probing the output would not learn the input's rate.
     a.insert(a.end(), {"-vf", "vflip", "-pix_fmt", "yuv420p", "-r", std::to_string(framesPerSecond)});
     if (kind == OutputKind::mp4) {
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-movflags",
+        // The streaks are new noise in every frame, which makes x264's finer
+        // searches dear: superfast at 21 matches veryfast at 20 (PSNR and
+        // SSIM against the frames without loss) in two thirds of the time,
+        // for a file a third larger.
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "superfast", "-crf", "21", "-movflags",
                            "+faststart"});
         if (sound) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
     } else {
@@ -134,7 +138,7 @@ std::vector<std::string> encoderArguments(OutputKind kind, const std::string& pa
 
 // Where the wall-clock time goes, for the summary.
 struct Timings {
-    double drawing = 0;   // renderFrame: the frame's drawing, its sleep and swap
+    double drawing = 0;   // the frame's drawing and swap
     double reading = 0;   // waiting for read-backs (or reading for PNGs)
     double handing = 0;   // writing to ffmpeg, or PNG files
     double music = 0;     // the device's cursor and the feeder's fills waited for
@@ -306,9 +310,10 @@ int runCapture(const CommandLine& options) {
         captured = show;
     }
     platform::FrameReadback* readback = nullptr;
-    // Two copies under way: the frame drawn last is read while the one before
-    // goes to ffmpeg.
-    constexpr int32_t readbackDepth = 2;
+    // One frame held: it goes to ffmpeg while the next one is drawn, and the
+    // next is read only after that, when the rasteriser has had the time to
+    // finish it.
+    constexpr int32_t readbackDepth = 1;
     if (isVideo(kind)) {
         readback = platform::createFrameReadback(width, height, readbackDepth);
         if (readback == nullptr) return fail(path, "not enough memory for the frames");
@@ -369,14 +374,16 @@ int runCapture(const CommandLine& options) {
 
         t = Clock::now();
         stepToFrame(n);
-        captured->renderFrame();
+        captured->renderFrameWithoutPause();
         timings.drawing += secondsSince(t);
 
         if (isVideo(kind)) {
+            // A software rasteriser works on the frame just flushed while the
+            // one before goes to ffmpeg.
+            if (platform::framesQueued(readback) == readbackDepth) handOldestFrame();
             t = Clock::now();
             platform::queueFrameRead(readback);
             timings.reading += secondsSince(t);
-            if (platform::framesQueued(readback) == readbackDepth) handOldestFrame();
         } else if (kind == OutputKind::directory) {
             t = Clock::now();
             const std::vector<uint8_t> rgb = readFrameRgb();

@@ -131,34 +131,51 @@ TEST_F(CaptureTest, SoundEqualsTheRenderOfTheSameSpan) {
 }
 
 // A directory gets numbered PNGs that are exactly the frames --frame renders for
-// the same capture rate, streaks included, and the sound as a WAV.
+// the same capture rate, streaks included, and the sound as a WAV: the dark
+// slides at 640 x 480, and at 1024 x 768 (where the full-screen textures are
+// sampled nearest) the picture and the sprites fading in.
 TEST_F(CaptureTest, DirectoryFramesEqualSnapshotsAtTheSameTimes) {
-    const std::string frames = path("frames");
-    ASSERT_EQ(capture(frames, {"--seconds", "3", "--fps", "4", "--mode", "0"}), 0) << errors;
-    size_t pngs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(frames)) {
-        pngs += entry.path().extension() == ".png";
-    }
-    EXPECT_EQ(pngs, 12u);
-    EXPECT_TRUE(readBytes(frames + "/sound.wav") == renderedMusic("3"));
-
-    const struct {
+    struct Moment {
         int frame;
         const char* seconds;
-    } cases[] = {{0, "0"}, {5, "1.25"}, {11, "2.75"}};  // 2.75 s: the credits fading in
-    for (const auto& c : cases) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%05d.png", c.frame);
-        const testsupport::Picture captured = readPng(frames + name);
-        const std::string snapshotFile = path(std::string("snapshot-") + c.seconds + ".png");
-        ASSERT_EQ(run({MORROWFADE_EXE, "--frame", c.seconds, "--fps", "4", "-o", snapshotFile}), 0) << errors;
-        const testsupport::Picture snapshot = readPng(snapshotFile);
-        ASSERT_EQ(captured.width, 640u) << name;
-        ASSERT_EQ(captured.height, 480u) << name;
-        EXPECT_TRUE(captured.rgb == snapshot.rgb) << name;
+    };
+    const struct {
+        const char* mode;
+        const char* seconds;
+        const char* fps;
+        uint32_t width;
+        uint32_t height;
+        std::vector<Moment> moments;
+    } captures[] = {
+        {"0", "3", "4", 640, 480, {{0, "0"}, {5, "1.25"}, {11, "2.75"}}},  // 2.75 s: the credits fading in
+        {"2", "20.5", "2", 1024, 768, {{39, "19.5"}, {40, "20"}}},
+    };
+    for (const auto& c : captures) {
+        const std::string frames = path(std::string("frames-") + c.mode);
+        ASSERT_EQ(capture(frames, {"--seconds", c.seconds, "--fps", c.fps, "--mode", c.mode}), 0) << errors;
+        size_t pngs = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(frames)) {
+            pngs += entry.path().extension() == ".png";
+        }
+        EXPECT_EQ(pngs, size_t(std::stod(c.seconds) * std::stoi(c.fps)));
+        EXPECT_TRUE(readBytes(frames + "/sound.wav") == renderedMusic(c.seconds));
+
+        for (const Moment& m : c.moments) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%05d.png", m.frame);
+            const testsupport::Picture captured = readPng(frames + name);
+            const std::string snapshotFile = path(std::string("snapshot-") + m.seconds + ".png");
+            ASSERT_EQ(run({MORROWFADE_EXE, "--frame", m.seconds, "--fps", c.fps, "--mode", c.mode, "-o", snapshotFile}),
+                      0)
+                << errors;
+            const testsupport::Picture snapshot = readPng(snapshotFile);
+            ASSERT_EQ(captured.width, c.width) << name;
+            ASSERT_EQ(captured.height, c.height) << name;
+            EXPECT_TRUE(captured.rgb == snapshot.rgb) << c.mode << name;
+        }
+        // Each frame's streaks are new: neighbours differ.
+        EXPECT_FALSE(readPng(frames + "/frame-00001.png").rgb == readPng(frames + "/frame-00002.png").rgb);
     }
-    // Each frame's streaks are new: neighbours differ.
-    EXPECT_FALSE(readPng(frames + "/frame-00001.png").rgb == readPng(frames + "/frame-00002.png").rgb);
 }
 
 // Frames of another size than the mode's: the video has that size, and the PNG

@@ -87,11 +87,14 @@ void buildGlowPixels(uint8_t* rgbaOut) {
     }
 }
 
-void createGlowTexture(uint32_t* textureOut) {
+void createGlowTexture(uint32_t* textureOut, TextureCoverage* coverageOut) {
     auto* pixels = static_cast<uint8_t*>(platform::shellAlloc(std::size_t(glowSizePx) * glowSizePx * 4));
     if (!pixels) return;
     buildGlowPixels(pixels);
     uploadLinear(textureOut, GL_RGBA, glowSizePx, glowSizePx, pixels);
+    // Strips of 8 rows follow the disc's round edge closely: of the square,
+    // 81% is drawn where the disc itself is 79%.
+    if (coverageOut != nullptr) *coverageOut = findCoverage(pixels, glowSizePx, glowSizePx, 8);
     platform::shellFree(pixels);
 }
 

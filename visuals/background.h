@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
+#include "visuals/texture_coverage.h"
+
 namespace visuals {
 
 // Both need the GL context current and store the new texture's name.
 void loadBackgroundTexture(uint32_t* textureOut);
-void createGlowTexture(uint32_t* textureOut);
+// With coverageOut, also where the glow can show (texture_coverage.h).
+void createGlowTexture(uint32_t* textureOut, TextureCoverage* coverageOut = nullptr);
 
 inline constexpr int32_t backgroundResourceId = 115;
 inline constexpr uint32_t backgroundSizePx = 1024;

@@ -56,7 +56,9 @@ bool Renderer::init(platform::Window* window) {
 
     // The content, in this order; the show's sprite set-up follows.
     loadBackgroundTexture(&backgroundTexture);
-    createGlowTexture(&glowTexture);
+    TextureCoverage glowCoverage;
+    createGlowTexture(&glowTexture, &glowCoverage);
+    noteCoverage(glowTexture, glowCoverage);
     createTextSlides(*this);
     return true;
 }
@@ -88,6 +90,65 @@ void Renderer::clearBars() {
     glClearColor(backdropRed, backdropGreen, backdropBlue, 1.0f);
     glScissor(left, bottom, width, height);
     glEnable(GL_SCISSOR_TEST);
+}
+
+void Renderer::noteCoverage(uint32_t texture, const TextureCoverage& coverage) {
+    if (texture == 0) return;
+    constexpr int32_t capacity = int32_t(sizeof(covered) / sizeof(covered[0]));
+    for (int32_t i = 0; i < coveredCount; ++i) {
+        if (covered[i].name == texture) {
+            covered[i].coverage = coverage;
+            return;
+        }
+    }
+    if (coveredCount == capacity) return;  // drawn whole, as any unknown texture
+    covered[coveredCount++] = {texture, coverage};
+}
+
+const TextureCoverage* Renderer::coverageOf(uint32_t texture) const {
+    for (int32_t i = 0; i < coveredCount; ++i) {
+        if (covered[i].name == texture) return &covered[i].coverage;
+    }
+    return nullptr;
+}
+
+QuadPlacement Renderer::fullscreenPlacement() const {
+    // s runs 0..1 across the width; t runs 0.25..1 up the height.
+    const float h = float(height);
+    return {0.0f, float(width), -h / 3.0f, h * 4.0f / 3.0f};
+}
+
+void Renderer::scissorTo(const PixelArea& area) {
+    glScissor(left + area.left, bottom + area.bottom, area.right - area.left, area.top - area.bottom);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void Renderer::endScissor() {
+    if (blackBars) {
+        glScissor(left, bottom, width, height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void Renderer::matchFiltersToSize() {
+    if (width == filtersWidth && height == filtersHeight && economies == filtersEconomical) return;
+    filtersWidth = width;
+    filtersHeight = height;
+    filtersEconomical = economies;
+    // The quad spans the texture's full width and its top three quarters.
+    const bool texelPerPixel =
+        economies && width == int32_t(backgroundSizePx) && height * 4 == int32_t(backgroundSizePx) * 3;
+    const GLint filter = texelPerPixel ? GL_NEAREST : GL_LINEAR;
+    const uint32_t fullscreen[] = {backgroundTexture, creditsSlide,   presentsSlide,  titleSlide,
+                                   closingSlide,      poemSlides[0], poemSlides[1], poemSlides[2],
+                                   poemSlides[3],     poemSlides[4]};
+    for (uint32_t texture : fullscreen) {
+        if (texture == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
 }
 
 void Renderer::releaseContext() {
@@ -150,8 +211,16 @@ void Renderer::drawUnitQuad() {
     glEnd();
 }
 
+void Renderer::useWhite(float alpha) {
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    const bool replace = economies && alpha == 1.0f;
+    if (replace == replacing) return;
+    replacing = replace;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace ? GL_REPLACE : GL_MODULATE);
+}
+
 void Renderer::drawBackground() {
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    useWhite(1.0f);
     glBindTexture(GL_TEXTURE_2D, backgroundTexture);
     drawFullscreenQuad();
 }

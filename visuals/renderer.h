@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "visuals/frame_clock.h"
+#include "visuals/texture_coverage.h"
 
 namespace platform {
 struct Window;
@@ -34,6 +35,23 @@ struct Renderer {
     // The viewport leaves part of the surface uncovered: that part is black.
     bool blackBars = false;
     FrameClock clock;
+    // Off: every texture drawn whole, filtered bilinearly and modulated by the
+    // colour, the plain way to the same pixels that the tests and benchmarks
+    // hold the economies below against.
+    bool economies = true;
+    // Where each blended texture can show (the glow, the slides), by name.
+    struct CoveredTexture {
+        uint32_t name = 0;
+        TextureCoverage coverage;
+    };
+    CoveredTexture covered[10];
+    int32_t coveredCount = 0;
+    // The size the full-screen textures' filters were last chosen for.
+    int32_t filtersWidth = -1;
+    int32_t filtersHeight = -1;
+    bool filtersEconomical = false;
+    // The texture environment last set: GL_MODULATE until useWhite(1).
+    bool replacing = false;
 
     // Creates the context on the window, makes it current on this thread, sets
     // the fixed GL state and builds every texture. False when no context could
@@ -54,9 +72,54 @@ struct Renderer {
     void drawFullscreenQuad();
     void drawUnitQuad();
     void drawBackground();
+    // The colour textured quads are drawn in: white at the alpha. At alpha 1
+    // the texture's own colours replace the fragment's, which is what
+    // modulating them by opaque white gives, for less work per pixel; at any
+    // other alpha they are modulated, so that the alpha fades them.
+    void useWhite(float alpha);
     // With black bars: black all over, then the scissor keeps the frame inside
     // the show's rectangle.
     void clearBars();
+
+    // Remembers where the texture of that name can show; unknown textures are
+    // drawn whole.
+    void noteCoverage(uint32_t texture, const TextureCoverage& coverage);
+    const TextureCoverage* coverageOf(uint32_t texture) const;
+    // Calls `draw` (which draws one quad of the texture, placed on the screen as
+    // `quad` says) once for each strip of the texture that can show, the
+    // scissor around it; once, unclipped, when the coverage is not known.
+    template <typename Draw>
+    void drawCovered(uint32_t texture, const QuadPlacement& quad, Draw&& draw);
+    // Where drawFullscreenQuad puts a texture.
+    QuadPlacement fullscreenPlacement() const;
+
+    // At the one size where the full-screen quad puts each texel's centre on a
+    // pixel's centre, bilinear filtering reads a single texel and nearest
+    // sampling gives the same colours for less work; at any other size the
+    // filter stays bilinear. Call before drawing a frame.
+    void matchFiltersToSize();
+
+private:
+    void scissorTo(const PixelArea& area);
+    // Back to the scissor the frame draws with: the show's rectangle when
+    // there are bars, none otherwise.
+    void endScissor();
 };
+
+template <typename Draw>
+void Renderer::drawCovered(uint32_t texture, const QuadPlacement& quad, Draw&& draw) {
+    const TextureCoverage* coverage = coverageOf(texture);
+    if (!economies || coverage == nullptr || coverage->stripCount < 0) {
+        draw();
+        return;
+    }
+    for (int32_t i = 0; i < coverage->stripCount; ++i) {
+        const PixelArea area = stripPixels(coverage->strips[i], *coverage, quad, width, height);
+        if (area.empty()) continue;
+        scissorTo(area);
+        draw();
+    }
+    endScissor();
+}
 
 }  // namespace visuals

@@ -31,8 +31,12 @@ struct Show {
     // laid out the same on every run. False as the Renderer's init.
     bool init(platform::Window* window);
 
-    // One frame of the show: advance the show time, draw, present.
+    // One frame of the show: advance the show time, draw, pause 1 ms so that
+    // the main thread gives up the processor once a frame, present.
     void renderFrame();
+    // The same without the pause, for frames nobody watches as they come (the
+    // capture), where it would only add to the wait.
+    void renderFrameWithoutPause();
     // The first steps of renderFrame: the show time moves on by the clock's
     // time since the previous frame, and the clock restarts.
     void advanceShowTime();
@@ -47,6 +51,7 @@ struct Show {
 private:
     void drawSchedule(float t);
     void drawStreaks();
+    void renderFrame(bool pause);
 };
 
 }  // namespace visuals

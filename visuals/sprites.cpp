@@ -51,7 +51,12 @@ void drawSprites(Renderer& renderer, const Sprites& sprites, float showTime) {
         glTranslatef(offset.x, offset.y, 0.0f);
         // Each sprite is 2 x 2, as large as the view, the disc filling it.
         glScalef(2.0f, 2.0f, 2.0f);
-        renderer.drawUnitQuad();
+        // Its texture coordinates run 0..1 from offset - 1 to offset + 1 in
+        // the -1..1 view: in pixels, from offset x width / 2, one view across.
+        const float w = float(renderer.width);
+        const float h = float(renderer.height);
+        const QuadPlacement quad{offset.x * w * 0.5f, w, offset.y * h * 0.5f, h};
+        renderer.drawCovered(renderer.glowTexture, quad, [&renderer] { renderer.drawUnitQuad(); });
         glPopMatrix();
     }
     // Nothing is restored: blending, the glow texture and the unit projection

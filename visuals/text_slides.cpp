@@ -90,7 +90,7 @@ void rasteriseSlide(const SlideLayout& layout, uint8_t* rgbaOut) {
     platform::shellFree(bgr);
 }
 
-void createTextSlide(Renderer&, uint32_t* textureOut, const char* line1, const char* line2, const char* line3,
+void createTextSlide(Renderer& renderer, uint32_t* textureOut, const char* line1, const char* line2, const char* line3,
                      const char* line4, int32_t fontHeight, int32_t x, int32_t y, int32_t lineSpacing,
                      int32_t escapement) {
     const SlideLayout layout{{line1, line2, line3, line4}, fontHeight, x, y, lineSpacing, escapement};
@@ -106,6 +106,9 @@ void createTextSlide(Renderer&, uint32_t* textureOut, const char* line1, const c
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, slideSizePx, slideSizePx, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        // Most of a slide is transparent: strips of 32 rows keep the lines of
+        // text and the gaps between them apart.
+        renderer.noteCoverage(name, findCoverage(rgba, slideSizePx, slideSizePx, 32));
     }
     platform::shellFree(rgba);
     platform::shellFree(bgr);

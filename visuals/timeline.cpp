@@ -122,22 +122,27 @@ void Show::drawSchedule(float t) {
     case Backdrop::none:
         break;
     case Backdrop::opaque:
+        // An opaque picture at alpha 1 replaces what is under it: blending
+        // would give the same colours at a cost for every pixel.
+        if (renderer.economies) glDisable(GL_BLEND);
         renderer.drawBackground();
+        glEnable(GL_BLEND);
         break;
     case Backdrop::fadeIn:
     case Backdrop::fadeOut:
         // The colour is left set: the sprites (and in the fade-out the last
         // poem slide) are drawn in it.
-        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        renderer.useWhite(alpha);
         glBindTexture(GL_TEXTURE_2D, renderer.backgroundTexture);
         renderer.drawFullscreenQuad();
         break;
     }
     if (row.backdrop != Backdrop::none) drawSprites(renderer, sprites, t);
     if (row.slide != Slide::none) {
-        if (row.fade != SlideFade::shared) glColor4f(1.0f, 1.0f, 1.0f, alpha);
-        glBindTexture(GL_TEXTURE_2D, slideTexture(renderer, row.slide));
-        renderer.drawFullscreenQuad();
+        if (row.fade != SlideFade::shared) renderer.useWhite(alpha);
+        const uint32_t texture = slideTexture(renderer, row.slide);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        renderer.drawCovered(texture, renderer.fullscreenPlacement(), [this] { renderer.drawFullscreenQuad(); });
     }
     switch (row.action) {
     case RowAction::none: break;
@@ -174,13 +179,14 @@ void Show::drawStreaks() {
 
 void Show::drawFrame(float t) {
     if (renderer.blackBars) renderer.clearBars();
+    renderer.matchFiltersToSize();
     glViewport(renderer.left, renderer.bottom, renderer.width, renderer.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     renderer.orthoPixels();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    renderer.useWhite(1.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     drawSchedule(t);
@@ -195,10 +201,14 @@ void Show::advanceShowTime() {
     renderer.clock.restart();
 }
 
-void Show::renderFrame() {
+void Show::renderFrame() { renderFrame(true); }
+
+void Show::renderFrameWithoutPause() { renderFrame(false); }
+
+void Show::renderFrame(bool pause) {
     advanceShowTime();
     drawFrame(showTime);
-    platform::sleepMilliseconds(1);
+    if (pause) platform::sleepMilliseconds(1);
     glFlush();
     platform::swapBuffers(renderer.hdc);
 }
