@@ -255,10 +255,7 @@ int runCapture(const CommandLine& options) {
     platform::OutputFile output;
     const platform::OutputFileGuard abandonUnlessCommitted(output);
     platform::OutputDirectory frameDirectory;
-    struct DirectoryGuard {
-        platform::OutputDirectory& directory;
-        ~DirectoryGuard() { platform::abandonOutputDirectory(directory); }
-    } abandonDirectoryUnlessCommitted{frameDirectory};
+    const platform::OutputDirectoryGuard abandonDirectoryUnlessCommitted(frameDirectory);
     std::string why;
     std::string framesPath;
     if (kind == OutputKind::directory) {

@@ -62,4 +62,16 @@ bool commitOutputDirectory(OutputDirectory& directory, std::string& why);
 // Removes the temporary directory and what it holds, never `path`.
 void abandonOutputDirectory(OutputDirectory& directory);
 
+// Abandons the directory's output unless it was committed.
+class OutputDirectoryGuard {
+public:
+    explicit OutputDirectoryGuard(OutputDirectory& directory) : directory(directory) {}
+    ~OutputDirectoryGuard() { abandonOutputDirectory(directory); }
+    OutputDirectoryGuard(const OutputDirectoryGuard&) = delete;
+    OutputDirectoryGuard& operator=(const OutputDirectoryGuard&) = delete;
+
+private:
+    OutputDirectory& directory;
+};
+
 }  // namespace platform
