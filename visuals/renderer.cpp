@@ -6,6 +6,7 @@
 
 #include "platform/gl.h"
 #include "platform/gl_context.h"
+#include "platform/saved_layer.h"
 #include "visuals/background.h"
 #include "visuals/letterbox.h"
 #include "visuals/text_slides.h"
@@ -149,12 +150,40 @@ void Renderer::matchFiltersToSize() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     }
+    saveBackgroundLayer();
+}
+
+void Renderer::saveBackgroundLayer() {
+    platform::destroySavedLayer(backgroundLayer);
+    backgroundLayer = nullptr;
+    if (!economies || backgroundTexture == 0) return;
+    backgroundLayer = platform::createSavedLayer(width, height);
+    if (!platform::beginDrawingLayer(backgroundLayer)) {
+        platform::destroySavedLayer(backgroundLayer);
+        backgroundLayer = nullptr;
+        return;
+    }
+    // Drawn exactly as a frame draws it, the layer's corner standing for the
+    // view's: the copy then has the frame's own pixels.
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    upsideDown = true;
+    drawBackground();
+    upsideDown = false;
+    glEnable(GL_BLEND);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    platform::endDrawingLayer(backgroundLayer);
 }
 
 void Renderer::releaseContext() {
     // A context that outlives the show (a page's, which serves the next start
     // as well) would keep every texture: they are given back by name first.
     if (hglrc) {
+        platform::destroySavedLayer(backgroundLayer);
+        backgroundLayer = nullptr;
         const GLuint textures[] = {creditsSlide, presentsSlide, titleSlide, closingSlide, backgroundTexture,
                                    glowTexture, poemSlides[0], poemSlides[1], poemSlides[2], poemSlides[3],
                                    poemSlides[4]};
@@ -167,7 +196,11 @@ void Renderer::releaseContext() {
 void Renderer::orthoPixels() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1000);
+    if (upsideDown) {
+        glOrtho(0, width, height, 0, -1, 1000);
+    } else {
+        glOrtho(0, width, 0, height, -1, 1000);
+    }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -223,6 +256,22 @@ void Renderer::drawBackground() {
     useWhite(1.0f);
     glBindTexture(GL_TEXTURE_2D, backgroundTexture);
     drawFullscreenQuad();
+}
+
+void Renderer::drawOpaqueBackground() {
+    if (economies && backgroundLayer != nullptr) {
+        platform::copyLayerToFrame(backgroundLayer, left, bottom);
+        // What drawBackground leaves set, for whatever follows.
+        useWhite(1.0f);
+        glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+        orthoPixels();
+        return;
+    }
+    // An opaque picture at alpha 1 replaces what is under it: blending would
+    // give the same colours at a cost for every pixel.
+    if (economies) glDisable(GL_BLEND);
+    drawBackground();
+    glEnable(GL_BLEND);
 }
 
 }  // namespace visuals

@@ -11,6 +11,7 @@ namespace platform {
 struct Window;
 struct DeviceContext;
 struct GlContext;
+struct SavedLayer;
 }  // namespace platform
 
 namespace visuals {
@@ -52,6 +53,11 @@ struct Renderer {
     bool filtersEconomical = false;
     // The texture environment last set: GL_MODULATE until useWhite(1).
     bool replacing = false;
+    // The opaque photograph as drawn at the current size, copied into each
+    // frame that shows it whole; null where the GL keeps no such copy.
+    platform::SavedLayer* backgroundLayer = nullptr;
+    // The pixel projection turned upside down, while a saved layer is drawn.
+    bool upsideDown = false;
 
     // Creates the context on the window, makes it current on this thread, sets
     // the fixed GL state and builds every texture. False when no context could
@@ -72,6 +78,9 @@ struct Renderer {
     void drawFullscreenQuad();
     void drawUnitQuad();
     void drawBackground();
+    // The photograph at full opacity, replacing everything in the view: the
+    // saved copy where there is one, else drawn unblended.
+    void drawOpaqueBackground();
     // The colour textured quads are drawn in: white at the alpha. At alpha 1
     // the texture's own colours replace the fragment's, which is what
     // modulating them by opaque white gives, for less work per pixel; at any
@@ -96,10 +105,12 @@ struct Renderer {
     // At the one size where the full-screen quad puts each texel's centre on a
     // pixel's centre, bilinear filtering reads a single texel and nearest
     // sampling gives the same colours for less work; at any other size the
-    // filter stays bilinear. Call before drawing a frame.
+    // filter stays bilinear. The photograph's saved copy is drawn again at the
+    // new size. Call before drawing a frame.
     void matchFiltersToSize();
 
 private:
+    void saveBackgroundLayer();
     void scissorTo(const PixelArea& area);
     // Back to the scissor the frame draws with: the show's rectangle when
     // there are bars, none otherwise.

@@ -122,11 +122,7 @@ void Show::drawSchedule(float t) {
     case Backdrop::none:
         break;
     case Backdrop::opaque:
-        // An opaque picture at alpha 1 replaces what is under it: blending
-        // would give the same colours at a cost for every pixel.
-        if (renderer.economies) glDisable(GL_BLEND);
-        renderer.drawBackground();
-        glEnable(GL_BLEND);
+        renderer.drawOpaqueBackground();
         break;
     case Backdrop::fadeIn:
     case Backdrop::fadeOut:
@@ -178,10 +174,14 @@ void Show::drawStreaks() {
 }
 
 void Show::drawFrame(float t) {
-    if (renderer.blackBars) renderer.clearBars();
     renderer.matchFiltersToSize();
+    if (renderer.blackBars) renderer.clearBars();
     glViewport(renderer.left, renderer.bottom, renderer.width, renderer.height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The opaque photograph covers the whole view and nothing tests depth:
+    // clearing under it would change no pixel.
+    if (!renderer.economies || scheduleRowAt(t).backdrop != Backdrop::opaque) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
@@ -208,8 +208,10 @@ void Show::renderFrameWithoutPause() { renderFrame(false); }
 void Show::renderFrame(bool pause) {
     advanceShowTime();
     drawFrame(showTime);
-    if (pause) platform::sleepMilliseconds(1);
+    // Flushed before the pause, so that the rasteriser works through the frame
+    // while this thread sleeps.
     glFlush();
+    if (pause) platform::sleepMilliseconds(1);
     platform::swapBuffers(renderer.hdc);
 }
 
