@@ -120,11 +120,12 @@ std::vector<std::string> encoderArguments(OutputKind kind, const std::string& pa
     // Without the probing the output would not learn the input's rate.
     a.insert(a.end(), {"-vf", "vflip", "-pix_fmt", "yuv420p", "-r", std::to_string(framesPerSecond)});
     if (kind == OutputKind::mp4) {
-        // The streaks are new noise in every frame, which makes x264's finer
-        // searches dear: superfast at 21 matches veryfast at 20 (PSNR and
-        // SSIM against the frames without loss) in two thirds of the time,
-        // for a file a third larger.
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "superfast", "-crf", "21", "-movflags",
+        // The streaks are new noise in every frame, which makes x264's
+        // searches dear and their gain small. Against the frames without loss,
+        // ultrafast at 21 matches superfast at 21 in SSIM and beats it in PSNR
+        // for two thirds of ffmpeg's processor time, which lets the capture
+        // keep pace with the show on two cores; the file is two thirds larger.
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "21", "-movflags",
                            "+faststart"});
         if (sound) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
     } else {

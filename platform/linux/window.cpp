@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/linux/sdl_window.h"
@@ -144,6 +145,12 @@ Window* createWindow(const WindowRequest& request) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Offscreen frames are only read back, four bytes a pixel: from a surface
+    // with alpha that is a plain copy, where without it Mesa writes every
+    // pixel's fourth byte. No colour changes; a window keeps its plain visual.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, offscreen ? 8 : 0);
 
     SDL_Window* window = SDL_CreateWindow(request.title, 0, 0, w, h, flags);
     if (!window) return nullptr;
