@@ -9,8 +9,9 @@
 #    whole show: wall-clock time, its ratio to real time, the file's size.
 # 3. With --quality, the capture's first 30 s against the same frames without
 #    loss (its PNG form): PSNR and SSIM.
-# It prints figures and asserts nothing; the load average goes beside each,
-# since the machine may be busy with other work. Needs Xvfb and ffmpeg.
+# It prints figures and asserts nothing; the load average and the processor
+# time the host gave to other guests (steal) go beside each, since the machine
+# may be busy with other work. Needs Xvfb and ffmpeg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=1
@@ -38,6 +39,8 @@ cleanup() {
 trap cleanup EXIT
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+# Seconds of processor time taken from this machine by the host so far.
+steal() { awk '/^cpu / { printf "%.1f", $9 / 100 }' /proc/stat; }
 echo "$(nproc) processors, load average $(load)"
 
 # Per phase of the show: min, median and max of the once-a-second counts. The
@@ -74,10 +77,12 @@ if [ "$live" = 1 ]; then
       size=$([ $mode = 1 ] && echo 800x600 || echo 1024x768)
       hud=$work/hud-$mode-$run
       mkdir -p "$hud"
+      stolen=$(steal)
       echo " run $run, $size, load average $(load):"
       (cd "$bin" && DISPLAY=$display GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_PERIOD=1 \
         GALLIUM_HUD_DUMP_DIR=$hud ./morrowfade --mode $mode --windowed --no-sound)
       summarise "$size" < "$hud/fps"
+      echo "  steal during the run: $(awk -v a="$stolen" -v b="$(steal)" 'BEGIN { printf "%.1f", b - a }') s"
     done
   done
 fi
@@ -87,13 +92,19 @@ if [ "$capture" = 1 ]; then
   echo "Capture at its defaults (1024x768, 60 fps, H.264, sound), the whole show:"
   for run in $(seq "$runs"); do
     before=$(load)
+    stolen=$(steal)
     start=$(date +%s.%N)
-    (cd "$bin" && ./morrowfade --capture "$work/show.mp4" 2> "$work/capture.log")
+    # Processor time of the show and of ffmpeg, its child, together.
+    { TIMEFORMAT='%U %S'; time (cd "$bin" && ./morrowfade --capture "$work/show.mp4" 2> "$work/capture.log"); } \
+      2> "$work/times"
     end=$(date +%s.%N)
     shown=$(ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 "$work/show.mp4")
     awk -v s="$start" -v e="$end" -v shown="$shown" -v bytes="$(stat -c %s "$work/show.mp4")" -v load="$before" \
       'BEGIN { printf "  run %d: %.1f s of show in %.1f s: %.2fx real time, %.1f MB; load average before %s\n",
                '"$run"', shown, e - s, shown / (e - s), bytes / 1e6, load }'
+    read -r user system < "$work/times"
+    awk -v u="$user" -v y="$system" -v a="$stolen" -v b="$(steal)" -v cores="$(nproc)" \
+      'BEGIN { printf "    processor time %.1f s (%.1f s a core), steal %.1f s\n", u + y, (u + y) / cores, b - a }'
     sed 's/^/    /' "$work/capture.log" | tail -n 1
   done
 fi

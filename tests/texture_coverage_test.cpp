@@ -100,7 +100,7 @@ TEST(TextureCoverage, MeetingStripsSplitThePixelRowsExactly) {
 
 // The show's frames drawn as the program draws them, and again the plain way
 // (every texture drawn whole, filtered bilinearly, modulated, the picture
-// blended): the same pixels. One offscreen window of 1280 x 1024 for every
+// blended and drawn, not copied from its saved layer): the same pixels. One offscreen window of 1280 x 1024 for every
 // size: the GL library is loaded once, as in the program.
 class EconomicalFrames : public ::testing::Test {
 protected:
@@ -147,6 +147,8 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
         renderer.economies = true;
         std::vector<std::vector<uint8_t>> economical;
         for (float t : times) economical.push_back(frameAt(t, random));
+        // Mesa has framebuffer objects: the opaque photograph above was copied.
+        EXPECT_NE(renderer.backgroundLayer, nullptr) << size.width << "x" << size.height;
         renderer.economies = false;
         for (size_t i = 0; i < std::size(times); ++i) {
             const std::vector<uint8_t> whole = frameAt(times[i], random);
