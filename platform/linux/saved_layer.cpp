@@ -75,6 +75,9 @@ SavedLayer* createSavedLayer(int32_t width, int32_t height) {
     layer->width = width;
     layer->height = height;
 
+    // Errors of earlier calls would read as this allocation's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     GLint boundTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
     glGenTextures(1, &layer->texture);
