@@ -123,8 +123,8 @@ std::vector<std::string> encoderArguments(OutputKind kind, const std::string& pa
         // The streaks are new noise in every frame, which makes x264's
         // searches dear and their gain small. Against the frames without loss,
         // ultrafast at 21 matches superfast at 21 in SSIM and beats it in PSNR
-        // for two thirds of ffmpeg's processor time, which lets the capture
-        // keep pace with the show on two cores; the file is two thirds larger.
+        // for two thirds of ffmpeg's processor time, which on two cores goes
+        // to the show's rasteriser instead; the file is two thirds larger.
         a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "21", "-movflags",
                            "+faststart"});
         if (sound) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
