@@ -189,16 +189,7 @@ void Renderer::laySpriteLayer() {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     platform::bindLayerTexture(spriteLayer);
     orthoPixels();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2i(0, 0);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2i(width, 0);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2i(width, height);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2i(0, height);
-    glEnd();
+    drawViewQuad(0.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replacing ? GL_REPLACE : GL_MODULATE);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
@@ -273,10 +264,14 @@ void Renderer::drawFullscreenQuad() {
     orthoPixels();
     // t starts at 0.25: of a 1024 x 1024 texture only the top 768 rows, a 4:3
     // picture, reach the screen.
+    drawViewQuad(0.25f);
+}
+
+void Renderer::drawViewQuad(float bottomT) {
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.25f);
+    glTexCoord2f(0.0f, bottomT);
     glVertex2i(0, 0);
-    glTexCoord2f(1.0f, 0.25f);
+    glTexCoord2f(1.0f, bottomT);
     glVertex2i(width, 0);
     glTexCoord2f(1.0f, 1.0f);
     glVertex2i(width, height);

@@ -129,6 +129,9 @@ struct Renderer {
 private:
     void saveBackgroundLayer();
     void makeSpriteLayer();
+    // The view in pixels, s from 0 to 1 across, t from bottomT at the bottom
+    // to 1 at the top.
+    void drawViewQuad(float bottomT);
     void scissorTo(const PixelArea& area);
     // Back to the scissor the frame draws with: the show's rectangle when
     // there are bars, none otherwise.
