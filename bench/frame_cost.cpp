@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     std::printf("%dx%d, GL renderer %s\n", renderer().width, renderer().height,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    // Each with the economies, and the plain way to the same pixels.
+    // Each with the economies, and the plain way (the same pixels but for the
+    // sprites, which the layer puts within 5 levels).
     for (bool economies : {true, false}) {
         const std::string way = economies ? "" : ", plain";
         add("frame/dark slide (16 s)" + way, wholeFrame, 16.0f, economies);

@@ -10,5 +10,7 @@ void destroySavedLayer(SavedLayer*) {}
 bool beginDrawingLayer(SavedLayer*) { return false; }
 void endDrawingLayer(SavedLayer*) {}
 void copyLayerToFrame(SavedLayer*, int32_t, int32_t) {}
+bool beginAccumulatingLayer(SavedLayer*) { return false; }
+void bindLayerTexture(SavedLayer*) {}
 
 }  // namespace platform

@@ -1,7 +1,8 @@
-// A layer of the frame that stays the same from frame to frame (the opaque
-// photograph), drawn once into memory of the GL's own and copied into each
-// frame. On a software rasteriser the copy is a memory copy where drawing the
-// picture again samples and writes every pixel.
+// Layers of the frame kept in memory of the GL's own. One that stays the same
+// from frame to frame (the opaque photograph) is drawn once and copied into
+// each frame: on a software rasteriser the copy is a memory copy where drawing
+// the picture again samples and writes every pixel. One drawn afresh for each
+// frame (the sprites) can be smaller than the frame and laid over it.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +30,15 @@ void endDrawingLayer(SavedLayer* layer);
 // Replaces the frame's pixels from (left, bottom) over the layer's size with
 // the layer's, unblended, whatever the scissor says.
 void copyLayerToFrame(SavedLayer* layer, int32_t left, int32_t bottom);
+
+// Like beginDrawingLayer, for a layer drawn the right way up and laid over the
+// frame as premultiplied colour: cleared to transparent, and from here until
+// the caller sets the blend function again, colour blends by the source alpha
+// as before while alpha accumulates, so that the layer's alpha says how much
+// of what lies under it is covered.
+bool beginAccumulatingLayer(SavedLayer* layer);
+// The layer as the bound texture, filtered bilinearly and clamped at its
+// edges, for a quad blended with glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
+void bindLayerTexture(SavedLayer* layer);
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 // compared with the same frames drawn without clipping or nearest sampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -126,6 +128,8 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
     options.soundEnabled = false;
     ASSERT_TRUE(app::startOffscreenShow(options));
     visuals::Renderer& renderer = app::show->renderer;
+    // The one economy that changes pixels has its own test below.
+    renderer.layeredSprites = false;
     const visuals::RandomGenerator random = app::show->random;
     // Smaller than the textures, texel for pixel (sampled nearest), larger
     // (the filter reaches across the textures' edges), and a 4:3 show
@@ -156,6 +160,46 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
             for (size_t p = 0; p < whole.size(); ++p) differing += whole[p] != economical[i][p];
             EXPECT_EQ(differing, 0u) << size.width << "x" << size.height << (size.letterboxed ? " letterboxed" : "")
                                      << " at " << times[i] << " s";
+        }
+    }
+    app::endOffscreenShow();
+}
+
+// The sprites drawn into their quarter-size layer and laid over the frame,
+// against the sprites blended straight into it: no pixel more than 5 levels
+// off in any channel (the most is early in the fade-in, where the layer keeps
+// faint colour in 8 bits), where a layer blended the wrong way or stretched
+// over the wrong part of the view would be off by far more.
+TEST_F(EconomicalFrames, LayeredSpritesStayWithinFiveLevels) {
+    app::CommandLine options;
+    options.modeIndex = 4;  // 1280 x 1024
+    options.soundEnabled = false;
+    ASSERT_TRUE(app::startOffscreenShow(options));
+    visuals::Renderer& renderer = app::show->renderer;
+    const visuals::RandomGenerator random = app::show->random;
+    struct Size {
+        int32_t width;
+        int32_t height;
+        bool letterboxed;
+    } sizes[] = {{640, 480, false}, {1024, 768, false}, {1000, 750, false}, {1280, 1024, true}};
+    // Fading in with the picture, full, and fading out with the last stanza.
+    const float times[] = {19.2f, 30.0f, 60.0f, 83.5f};
+    for (const Size& size : sizes) {
+        if (size.letterboxed) {
+            renderer.setLetterboxedSize(size.width, size.height, 16, 9);
+        } else {
+            renderer.setSize(size.width, size.height);
+        }
+        for (float t : times) {
+            renderer.layeredSprites = true;
+            const std::vector<uint8_t> layered = frameAt(t, random);
+            EXPECT_NE(renderer.spriteLayer, nullptr) << size.width << "x" << size.height;
+            renderer.layeredSprites = false;
+            const std::vector<uint8_t> straight = frameAt(t, random);
+            int largest = 0;
+            for (size_t p = 0; p < straight.size(); ++p) largest = std::max(largest, std::abs(straight[p] - layered[p]));
+            EXPECT_LE(largest, 5) << size.width << "x" << size.height << (size.letterboxed ? " letterboxed" : "")
+                                  << " at " << t << " s";
         }
     }
     app::endOffscreenShow();

@@ -133,10 +133,14 @@ void Renderer::endScissor() {
 }
 
 void Renderer::matchFiltersToSize() {
-    if (width == filtersWidth && height == filtersHeight && economies == filtersEconomical) return;
+    if (width == filtersWidth && height == filtersHeight && economies == filtersEconomical &&
+        layeredSprites == filtersLayered) {
+        return;
+    }
     filtersWidth = width;
     filtersHeight = height;
     filtersEconomical = economies;
+    filtersLayered = layeredSprites;
     // The quad spans the texture's full width and its top three quarters.
     const bool texelPerPixel =
         economies && width == int32_t(backgroundSizePx) && height * 4 == int32_t(backgroundSizePx) * 3;
@@ -151,6 +155,45 @@ void Renderer::matchFiltersToSize() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     }
     saveBackgroundLayer();
+    makeSpriteLayer();
+}
+
+void Renderer::makeSpriteLayer() {
+    platform::destroySavedLayer(spriteLayer);
+    spriteLayer = nullptr;
+    if (!economies || !layeredSprites) return;
+    // Rounded up: the layer covers the view whatever its size.
+    spriteLayer = platform::createSavedLayer((width + spriteLayerScale - 1) / spriteLayerScale,
+                                             (height + spriteLayerScale - 1) / spriteLayerScale);
+}
+
+bool Renderer::beginSpriteLayer() {
+    if (!economies || !layeredSprites || spriteLayer == nullptr) return false;
+    if (!platform::beginAccumulatingLayer(spriteLayer)) return false;
+    // The sprites' projection is the unit one: the same picture at the layer's
+    // size. The scissor belongs to the frame.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, (width + spriteLayerScale - 1) / spriteLayerScale,
+               (height + spriteLayerScale - 1) / spriteLayerScale);
+    return true;
+}
+
+void Renderer::laySpriteLayer() {
+    platform::endDrawingLayer(spriteLayer);
+    glViewport(left, bottom, width, height);
+    endScissor();
+    if (blackBars) glEnable(GL_SCISSOR_TEST);
+    // Premultiplied: the layer's colour is added to what its alpha leaves of
+    // the frame, which is what blending each sprite into the frame gives.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    platform::bindLayerTexture(spriteLayer);
+    orthoPixels();
+    drawViewQuad(0.0f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replacing ? GL_REPLACE : GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    orthoUnit();
 }
 
 void Renderer::saveBackgroundLayer() {
@@ -184,6 +227,8 @@ void Renderer::releaseContext() {
     if (hglrc) {
         platform::destroySavedLayer(backgroundLayer);
         backgroundLayer = nullptr;
+        platform::destroySavedLayer(spriteLayer);
+        spriteLayer = nullptr;
         const GLuint textures[] = {creditsSlide, presentsSlide, titleSlide, closingSlide, backgroundTexture,
                                    glowTexture, poemSlides[0], poemSlides[1], poemSlides[2], poemSlides[3],
                                    poemSlides[4]};
@@ -219,10 +264,14 @@ void Renderer::drawFullscreenQuad() {
     orthoPixels();
     // t starts at 0.25: of a 1024 x 1024 texture only the top 768 rows, a 4:3
     // picture, reach the screen.
+    drawViewQuad(0.25f);
+}
+
+void Renderer::drawViewQuad(float bottomT) {
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.25f);
+    glTexCoord2f(0.0f, bottomT);
     glVertex2i(0, 0);
-    glTexCoord2f(1.0f, 0.25f);
+    glTexCoord2f(1.0f, bottomT);
     glVertex2i(width, 0);
     glTexCoord2f(1.0f, 1.0f);
     glVertex2i(width, height);

@@ -58,6 +58,15 @@ struct Renderer {
     platform::SavedLayer* backgroundLayer = nullptr;
     // The pixel projection turned upside down, while a saved layer is drawn.
     bool upsideDown = false;
+    // The sprites are soft discs as large as the view: drawn into a layer of a
+    // quarter of the view's width and height and laid over the frame, they
+    // come out within 5 levels a channel of the sprites blended straight into
+    // the frame, for a sixteenth of the blended pixels. Off (or where the GL
+    // keeps no layers, or with the economies off): straight into the frame.
+    bool layeredSprites = true;
+    static constexpr int32_t spriteLayerScale = 4;
+    platform::SavedLayer* spriteLayer = nullptr;
+    bool filtersLayered = false;
 
     // Creates the context on the window, makes it current on this thread, sets
     // the fixed GL state and builds every texture. False when no context could
@@ -81,6 +90,13 @@ struct Renderer {
     // The photograph at full opacity, replacing everything in the view: the
     // saved copy where there is one, else drawn unblended.
     void drawOpaqueBackground();
+    // Where the sprites go into their layer: from here the sprites' quads draw
+    // into it, with the blending and texture the caller set. False when they
+    // are to be drawn straight into the frame.
+    bool beginSpriteLayer();
+    // Lays the sprites' layer over the frame; the state afterwards is the
+    // state before beginSpriteLayer.
+    void laySpriteLayer();
     // The colour textured quads are drawn in: white at the alpha. At alpha 1
     // the texture's own colours replace the fragment's, which is what
     // modulating them by opaque white gives, for less work per pixel; at any
@@ -106,11 +122,16 @@ struct Renderer {
     // pixel's centre, bilinear filtering reads a single texel and nearest
     // sampling gives the same colours for less work; at any other size the
     // filter stays bilinear. The photograph's saved copy is drawn again at the
-    // new size. Call before drawing a frame.
+    // new size, and the sprites' layer made for it. Call before drawing a
+    // frame.
     void matchFiltersToSize();
 
 private:
     void saveBackgroundLayer();
+    void makeSpriteLayer();
+    // The view in pixels, s from 0 to 1 across, t from bottomT at the bottom
+    // to 1 at the top.
+    void drawViewQuad(float bottomT);
     void scissorTo(const PixelArea& area);
     // Back to the scissor the frame draws with: the show's rectangle when
     // there are bars, none otherwise.

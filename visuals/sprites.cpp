@@ -45,6 +45,19 @@ void drawSprites(Renderer& renderer, const Sprites& sprites, float showTime) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, renderer.glowTexture);
+    if (renderer.beginSpriteLayer()) {
+        // A sixteenth of the pixels: the quads are drawn whole.
+        for (std::size_t i = 0; i < spriteCount; ++i) {
+            glPushMatrix();
+            const SpriteOffset offset = sprites.spriteOffset(i, showTime);
+            glTranslatef(offset.x, offset.y, 0.0f);
+            glScalef(2.0f, 2.0f, 2.0f);
+            renderer.drawUnitQuad();
+            glPopMatrix();
+        }
+        renderer.laySpriteLayer();
+        return;
+    }
     for (std::size_t i = 0; i < spriteCount; ++i) {
         glPushMatrix();
         const SpriteOffset offset = sprites.spriteOffset(i, showTime);

@@ -29,6 +29,7 @@ using BindFramebuffer = void (*)(GLenum, GLuint);
 using FramebufferTexture2D = void (*)(GLenum, GLenum, GLenum, GLuint, GLint);
 using CheckFramebufferStatus = GLenum (*)(GLenum);
 using BlitFramebuffer = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+using BlendFuncSeparate = void (*)(GLenum, GLenum, GLenum, GLenum);
 
 struct FramebufferFunctions {
     GenFramebuffers gen = nullptr;
@@ -37,6 +38,7 @@ struct FramebufferFunctions {
     FramebufferTexture2D attachTexture = nullptr;
     CheckFramebufferStatus status = nullptr;
     BlitFramebuffer blit = nullptr;
+    BlendFuncSeparate blendSeparate = nullptr;
 
     // GLX hands out an address for any name, so the GL's own word decides.
     bool load() {
@@ -50,7 +52,9 @@ struct FramebufferFunctions {
         attachTexture = reinterpret_cast<FramebufferTexture2D>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
         status = reinterpret_cast<CheckFramebufferStatus>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
         blit = reinterpret_cast<BlitFramebuffer>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
-        return gen && del && bind && attachTexture && status && blit;
+        // OpenGL 1.4, so present wherever 3.0 or the extension is.
+        blendSeparate = reinterpret_cast<BlendFuncSeparate>(SDL_GL_GetProcAddress("glBlendFuncSeparate"));
+        return gen && del && bind && attachTexture && status && blit && blendSeparate;
     }
 };
 
@@ -118,6 +122,28 @@ bool beginDrawingLayer(SavedLayer* layer) {
 void endDrawingLayer(SavedLayer* layer) {
     if (layer == nullptr) return;
     layer->gl.bind(drawFramebuffer, 0);
+}
+
+bool beginAccumulatingLayer(SavedLayer* layer) {
+    if (!beginDrawingLayer(layer)) return false;
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    layer->gl.blendSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
+}
+
+void bindLayerTexture(SavedLayer* layer) {
+    if (layer == nullptr) return;
+    glBindTexture(GL_TEXTURE_2D, layer->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // GL 1.2's GL_CLAMP_TO_EDGE: the layer's border is not the frame's.
+    constexpr GLint clampToEdge = 0x812F;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clampToEdge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clampToEdge);
 }
 
 void copyLayerToFrame(SavedLayer* layer, int32_t left, int32_t bottom) {
