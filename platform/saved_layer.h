@@ -32,7 +32,8 @@ void endDrawingLayer(SavedLayer* layer);
 void copyLayerToFrame(SavedLayer* layer, int32_t left, int32_t bottom);
 
 // Like beginDrawingLayer, for a layer drawn the right way up and laid over the
-// frame as premultiplied colour: cleared to transparent, and from here until
+// frame as premultiplied colour: cleared to transparent, all of it whatever the
+// scissor says, and from here until
 // the caller sets the blend function again, colour blends by the source alpha
 // as before while alpha accumulates, so that the layer's alpha says how much
 // of what lies under it is covered.

@@ -109,15 +109,21 @@ protected:
     static constexpr int32_t surfaceWidth = 1280;
     static constexpr int32_t surfaceHeight = 1024;
 
-    // The whole surface, bars and all.
+    // The frame: the whole surface, bars and all, when the show is
+    // letterboxed; else the view, which a window's surface always matches (a
+    // frame that covers the view with the opaque picture leaves the rest of
+    // this larger surface as it was).
     static std::vector<uint8_t> frameAt(float t, const visuals::RandomGenerator& random) {
         app::show->random = random;
         app::show->drawFrame(t);
         glFinish();
-        std::vector<uint8_t> rgb(size_t(surfaceWidth) * surfaceHeight * 3);
+        const visuals::Renderer& renderer = app::show->renderer;
+        const int32_t width = renderer.blackBars ? surfaceWidth : renderer.width;
+        const int32_t height = renderer.blackBars ? surfaceHeight : renderer.height;
+        std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, surfaceWidth, surfaceHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         return rgb;
     }
 };
@@ -182,24 +188,30 @@ TEST_F(EconomicalFrames, LayeredSpritesStayWithinFiveLevels) {
         int32_t height;
         bool letterboxed;
     } sizes[] = {{640, 480, false}, {1024, 768, false}, {1000, 750, false}, {1280, 1024, true}};
-    // Fading in with the picture, full, and fading out with the last stanza.
-    const float times[] = {19.2f, 30.0f, 60.0f, 83.5f};
+    // Fading in with the picture, full, and fading out with the last stanza;
+    // the full frame first, so that a layer that kept anything of a frame
+    // before would show it in the faint ones after.
+    const float times[] = {30.0f, 19.2f, 60.0f, 83.5f};
     for (const Size& size : sizes) {
         if (size.letterboxed) {
             renderer.setLetterboxedSize(size.width, size.height, 16, 9);
         } else {
             renderer.setSize(size.width, size.height);
         }
-        for (float t : times) {
-            renderer.layeredSprites = true;
-            const std::vector<uint8_t> layered = frameAt(t, random);
-            EXPECT_NE(renderer.spriteLayer, nullptr) << size.width << "x" << size.height;
-            renderer.layeredSprites = false;
-            const std::vector<uint8_t> straight = frameAt(t, random);
+        // One layer for all the frames, as in the show.
+        renderer.layeredSprites = true;
+        std::vector<std::vector<uint8_t>> layered;
+        for (float t : times) layered.push_back(frameAt(t, random));
+        EXPECT_NE(renderer.spriteLayer, nullptr) << size.width << "x" << size.height;
+        renderer.layeredSprites = false;
+        for (size_t i = 0; i < std::size(times); ++i) {
+            const std::vector<uint8_t> straight = frameAt(times[i], random);
             int largest = 0;
-            for (size_t p = 0; p < straight.size(); ++p) largest = std::max(largest, std::abs(straight[p] - layered[p]));
+            for (size_t p = 0; p < straight.size(); ++p) {
+                largest = std::max(largest, std::abs(straight[p] - layered[i][p]));
+            }
             EXPECT_LE(largest, 5) << size.width << "x" << size.height << (size.letterboxed ? " letterboxed" : "")
-                                  << " at " << t << " s";
+                                  << " at " << times[i] << " s";
         }
     }
     app::endOffscreenShow();

@@ -128,9 +128,14 @@ bool beginAccumulatingLayer(SavedLayer* layer) {
     if (!beginDrawingLayer(layer)) return false;
     GLfloat clearColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    // All of it: a scissor the frame had would leave the last frame's layer
+    // in the rest.
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
     layer->gl.blendSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     return true;
 }
