@@ -162,19 +162,21 @@ void Renderer::makeSpriteLayer() {
     platform::destroySavedLayer(spriteLayer);
     spriteLayer = nullptr;
     if (!economies || !layeredSprites) return;
+    spriteLayer = platform::createSavedLayer(spriteLayerSize(width), spriteLayerSize(height));
+}
+
+int32_t Renderer::spriteLayerSize(int32_t viewSize) {
     // Rounded up: the layer covers the view whatever its size.
-    spriteLayer = platform::createSavedLayer((width + spriteLayerScale - 1) / spriteLayerScale,
-                                             (height + spriteLayerScale - 1) / spriteLayerScale);
+    return (viewSize + spriteLayerScale - 1) / spriteLayerScale;
 }
 
 bool Renderer::beginSpriteLayer() {
-    if (!economies || !layeredSprites || spriteLayer == nullptr) return false;
+    // There is a layer only with the economies and the layered sprites on.
     if (!platform::beginAccumulatingLayer(spriteLayer)) return false;
     // The sprites' projection is the unit one: the same picture at the layer's
     // size. The scissor belongs to the frame.
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, (width + spriteLayerScale - 1) / spriteLayerScale,
-               (height + spriteLayerScale - 1) / spriteLayerScale);
+    glViewport(0, 0, spriteLayerSize(width), spriteLayerSize(height));
     return true;
 }
 
@@ -308,7 +310,8 @@ void Renderer::drawBackground() {
 }
 
 void Renderer::drawOpaqueBackground() {
-    if (economies && backgroundLayer != nullptr) {
+    // There is a saved copy only with the economies on.
+    if (backgroundLayer != nullptr) {
         platform::copyLayerToFrame(backgroundLayer, left, bottom);
         // What drawBackground leaves set, for whatever follows.
         useWhite(1.0f);

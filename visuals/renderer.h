@@ -129,6 +129,7 @@ struct Renderer {
 private:
     void saveBackgroundLayer();
     void makeSpriteLayer();
+    static int32_t spriteLayerSize(int32_t viewSize);
     // The view in pixels, s from 0 to 1 across, t from bottomT at the bottom
     // to 1 at the top.
     void drawViewQuad(float bottomT);

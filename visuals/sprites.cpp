@@ -45,33 +45,28 @@ void drawSprites(Renderer& renderer, const Sprites& sprites, float showTime) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, renderer.glowTexture);
-    if (renderer.beginSpriteLayer()) {
-        // A sixteenth of the pixels: the quads are drawn whole.
-        for (std::size_t i = 0; i < spriteCount; ++i) {
-            glPushMatrix();
-            const SpriteOffset offset = sprites.spriteOffset(i, showTime);
-            glTranslatef(offset.x, offset.y, 0.0f);
-            glScalef(2.0f, 2.0f, 2.0f);
-            renderer.drawUnitQuad();
-            glPopMatrix();
-        }
-        renderer.laySpriteLayer();
-        return;
-    }
+    // In the sprites' layer, a sixteenth of the pixels, the quads are drawn
+    // whole; in the frame, only where the glow can show.
+    const bool layered = renderer.beginSpriteLayer();
     for (std::size_t i = 0; i < spriteCount; ++i) {
         glPushMatrix();
         const SpriteOffset offset = sprites.spriteOffset(i, showTime);
         glTranslatef(offset.x, offset.y, 0.0f);
         // Each sprite is 2 x 2, as large as the view, the disc filling it.
         glScalef(2.0f, 2.0f, 2.0f);
-        // Its texture coordinates run 0..1 from offset - 1 to offset + 1 in
-        // the -1..1 view: in pixels, from offset x width / 2, one view across.
-        const float w = float(renderer.width);
-        const float h = float(renderer.height);
-        const QuadPlacement quad{offset.x * w * 0.5f, w, offset.y * h * 0.5f, h};
-        renderer.drawCovered(renderer.glowTexture, quad, [&renderer] { renderer.drawUnitQuad(); });
+        if (layered) {
+            renderer.drawUnitQuad();
+        } else {
+            // Its texture coordinates run 0..1 from offset - 1 to offset + 1 in
+            // the -1..1 view: in pixels, from offset x width / 2, one view across.
+            const float w = float(renderer.width);
+            const float h = float(renderer.height);
+            const QuadPlacement quad{offset.x * w * 0.5f, w, offset.y * h * 0.5f, h};
+            renderer.drawCovered(renderer.glowTexture, quad, [&renderer] { renderer.drawUnitQuad(); });
+        }
         glPopMatrix();
     }
+    if (layered) renderer.laySpriteLayer();
     // Nothing is restored: blending, the glow texture and the unit projection
     // stay for whatever the frame draws next.
 }
