@@ -10,9 +10,10 @@
 
 namespace music {
 
-Player::Player(const Song& loaded, int32_t mixRate)
+Player::Player(const Song& loaded, int32_t mixRate, Profile chosen)
     : song(loaded),
       sizes(outputSizes(mixRate)),
+      profile(chosen),
       mix_(new float[size_t(sizes.blockFrames) * 2]),
       held_(new int16_t[size_t(sizes.blockFrames) * 2]) {
     restart();

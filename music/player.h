@@ -8,6 +8,7 @@
 
 #include "music/channel.h"
 #include "music/output_sizes.h"
+#include "music/profile.h"
 #include "music/song.h"
 #include "music/voice.h"
 
@@ -26,7 +27,8 @@ struct PlayPosition {
 // Not copyable: every Channel points into this player's own voice pool.
 class Player {
 public:
-    explicit Player(const Song& song, int32_t mixRate = defaultMixRate);
+    explicit Player(const Song& song, int32_t mixRate = defaultMixRate,
+                    Profile profile = Profile::show);
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -50,6 +52,7 @@ public:
 
     const Song& song;
     const OutputSizes sizes;
+    const Profile profile;
 
     // The sequencer's position (what songTick walks) and the Song's playing
     // values.

@@ -10,8 +10,9 @@
 
 namespace music {
 
-SongLength measureSongLength(const Song& song, int32_t mixRate, int64_t limitSeconds) {
-    auto player = std::make_unique<Player>(song, mixRate);
+SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
+                             int64_t limitSeconds) {
+    auto player = std::make_unique<Player>(song, mixRate, profile);
     // When each row (order position x row) was first reached, in frames; -1
     // for rows not yet played. Positions are bytes, rows at most 256.
     std::vector<int64_t> firstPlayed(256 * 256, -1);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "music/profile.h"
 #include "music/song.h"
 
 namespace music {
@@ -23,7 +24,9 @@ struct SongLength {
 // this length.
 inline constexpr int64_t songLengthLimitSeconds = 4 * 3600;
 
-SongLength measureSongLength(const Song& song, int32_t mixRate,
+// Measured in the profile the song will be played in: the tracker's loops,
+// jumps and delays change the length.
+SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile = Profile::show,
                              int64_t limitSeconds = songLengthLimitSeconds);
 
 }  // namespace music

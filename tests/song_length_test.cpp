@@ -67,7 +67,7 @@ TEST(SongLength, ASongThatDoesNotComeBackWithinTheLimitIsCapped) {
     const music::SongLength length = music::measureSongLength(*song, 44100);
     EXPECT_TRUE(length.capped);
     EXPECT_EQ(length.frames, music::songLengthLimitSeconds * 44100);
-    EXPECT_FALSE(music::measureSongLength(*song, 44100, 48 * 3600).capped);
+    EXPECT_FALSE(music::measureSongLength(*song, 44100, music::Profile::show, 48 * 3600).capped);
 }
 
 }  // namespace
