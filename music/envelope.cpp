@@ -6,16 +6,6 @@
 
 namespace music {
 
-EnvelopeTrack volumeEnvelopeTrack(Channel& ch) {
-    return {ch.volEnvTick, ch.volEnvPoint, ch.volEnvCurrent, ch.volEnvValue, ch.volEnvSlope,
-            ch.volEnvDone};
-}
-
-EnvelopeTrack panningEnvelopeTrack(Channel& ch) {
-    return {ch.panEnvTick, ch.panEnvPoint, ch.panEnvCurrent, ch.panEnvValue, ch.panEnvSlope,
-            ch.panEnvDone};
-}
-
 namespace {
 
 // The point count and the loop start are file bytes: a count above the twelve
@@ -36,18 +26,14 @@ EnvelopeShape makeShape(uint8_t type, uint8_t count, const EnvelopePoint* points
 
 }  // namespace
 
-EnvelopeShape volumeEnvelopeShape(const Instrument& in) {
-    return makeShape(in.volEnvType, in.volEnvPointCount, in.volEnvPoints, in.volEnvLoopEnd,
-                     in.volEnvLoopStart, in.volEnvSustain);
+EnvelopeShape envelopeShape(const EnvelopeSettings& settings, Profile profile) {
+    EnvelopeShape shape = makeShape(settings.type, settings.pointCount, settings.points,
+                                    settings.loopEnd, settings.loopStart, settings.sustain);
+    shape.sustainHoldsAtLoopEnd = profile == Profile::tracker;
+    return shape;
 }
 
-EnvelopeShape panningEnvelopeShape(const Instrument& in) {
-    return makeShape(in.panEnvType, in.panEnvPointCount, in.panEnvPoints, in.panEnvLoopEnd,
-                     in.panEnvLoopStart, in.panEnvSustain);
-}
-
-void envelopeStep(Channel& ch, const EnvelopeTrack& env, const EnvelopeShape& shape,
-                  uint8_t flagBit) {
+void envelopeStep(Channel& ch, EnvelopeState& env, const EnvelopeShape& shape, uint8_t flagBit) {
     const EnvelopePoint* points = shape.points;
     // A point counts as reached once the position is at it or past it. For points
     // in increasing order (every envelope a tracker writes) the position meets each
@@ -58,7 +44,9 @@ void envelopeStep(Channel& ch, const EnvelopeTrack& env, const EnvelopeShape& sh
         // The loop is tested before the end and the sustain: a loop ending on the
         // last point never finishes, and a sustain point that is also the loop end
         // does not hold while the loop is on.
-        if ((shape.type & envelopeLoop) && env.point == shape.loopEnd) {
+        const bool held = (shape.type & envelopeSustain) && ch.keyOff == 0 &&
+                          env.point == shape.sustain && shape.sustainHoldsAtLoopEnd;
+        if ((shape.type & envelopeLoop) && env.point == shape.loopEnd && !held) {
             env.point = shape.loopStart;
             env.tick = points[shape.loopStart].x;
         }
@@ -87,12 +75,34 @@ void envelopeStep(Channel& ch, const EnvelopeTrack& env, const EnvelopeShape& sh
     ch.flags |= flagBit;
 }
 
-void advanceEnvelopesAndFadeout(Channel& ch, const Instrument& in) {
-    if ((in.volEnvType & envelopeOn) && ch.volEnvDone == 0) {
-        envelopeStep(ch, volumeEnvelopeTrack(ch), volumeEnvelopeShape(in), CH_VOLUME);
+void seekEnvelope(EnvelopeState& env, const EnvelopeShape& shape, int32_t tick) {
+    const EnvelopePoint* points = shape.points;
+    env.tick = tick;
+    env.done = 0;
+    env.slope = 0;
+    int32_t i = 0;
+    while (i + 1 < shape.pointCount && points[i + 1].x <= tick) ++i;
+    if (i + 1 >= shape.pointCount) {
+        // Past the last point: the next step ends the envelope there.
+        env.point = i;
+        env.current = points[i].y * 65536;
+        env.value = points[i].y;
+        return;
     }
-    if ((in.panEnvType & envelopeOn) && ch.panEnvDone == 0) {
-        envelopeStep(ch, panningEnvelopeTrack(ch), panningEnvelopeShape(in), CH_PANNING);
+    const int32_t dx = points[i + 1].x - points[i].x;
+    const int32_t dy = (points[i + 1].y - points[i].y) * 65536;
+    env.slope = dx > 0 ? dy / dx : 0;
+    env.current = points[i].y * 65536 + env.slope * (tick - points[i].x);
+    env.value = env.current >> 16;
+    env.point = i + 1;
+}
+
+void advanceEnvelopesAndFadeout(Channel& ch, const Instrument& in, Profile profile) {
+    if ((in.volumeEnvelope.type & envelopeOn) && ch.volumeEnvelope.done == 0) {
+        envelopeStep(ch, ch.volumeEnvelope, envelopeShape(in.volumeEnvelope, profile), CH_VOLUME);
+    }
+    if ((in.panningEnvelope.type & envelopeOn) && ch.panningEnvelope.done == 0) {
+        envelopeStep(ch, ch.panningEnvelope, envelopeShape(in.panningEnvelope, profile), CH_PANNING);
     }
     if (ch.keyOff == 1) {
         ch.fadeout = std::max(ch.fadeout - static_cast<int32_t>(in.fadeout), 0);

@@ -5,22 +5,13 @@
 #include <cstdint>
 
 #include "music/channel.h"
+#include "music/profile.h"
 #include "music/song.h"
 
 namespace music {
 
-// The six per-channel fields of one envelope, held by reference so that one step
-// routine serves both the volume and the panning envelope.
-struct EnvelopeTrack {
-    int32_t& tick;
-    int32_t& point;
-    int32_t& current;  // 16.16
-    int32_t& value;
-    int32_t& slope;    // 16.16 per tick
-    uint8_t& done;
-};
-
-// One envelope of an instrument, as the step reads it.
+// One envelope of an instrument, as the step reads it: the file's settings
+// made safe to step.
 struct EnvelopeShape {
     uint8_t type = 0;  // envelopeOn | envelopeSustain | envelopeLoop
     int32_t pointCount = 0;
@@ -28,20 +19,25 @@ struct EnvelopeShape {
     int32_t loopEnd = 0;
     int32_t loopStart = 0;
     int32_t sustain = 0;
+    // The tracker holds a sustain point that is also the loop's end while the
+    // key is down and loops only once it is released; the show always loops.
+    bool sustainHoldsAtLoopEnd = false;
 };
 
-EnvelopeTrack volumeEnvelopeTrack(Channel& channel);
-EnvelopeTrack panningEnvelopeTrack(Channel& channel);
-EnvelopeShape volumeEnvelopeShape(const Instrument& instrument);
-EnvelopeShape panningEnvelopeShape(const Instrument& instrument);
+EnvelopeShape envelopeShape(const EnvelopeSettings& settings, Profile profile = Profile::show);
 
 // One tick of one envelope; raises flagBit (CH_VOLUME or CH_PANNING) in the
 // channel. Only for an envelope that is on and not done.
-void envelopeStep(Channel& channel, const EnvelopeTrack& track, const EnvelopeShape& shape,
+void envelopeStep(Channel& channel, EnvelopeState& state, const EnvelopeShape& shape,
                   uint8_t flagBit);
+
+// Puts an envelope at `tick` as if it had run there from its start (without
+// its sustain and loop): the point before, the slope toward the next.
+void seekEnvelope(EnvelopeState& state, const EnvelopeShape& shape, int32_t tick);
 
 // The envelope-and-fade-out work every tick does, row starts included: both
 // envelopes (when on and not done), then the fade-out of a released note.
-void advanceEnvelopesAndFadeout(Channel& channel, const Instrument& instrument);
+void advanceEnvelopesAndFadeout(Channel& channel, const Instrument& instrument,
+                                Profile profile = Profile::show);
 
 }  // namespace music

@@ -9,7 +9,7 @@
 namespace music {
 
 int32_t linearNotePeriod(uint8_t realNote, int8_t finetune) {
-    return 7680 - 64 * realNote - finetune / 2;
+    return 7680 - periodUnitsPerSemitone * realNote - finetune / 2;
 }
 
 namespace {
@@ -54,6 +54,23 @@ int64_t periodFrequency(int32_t period, int32_t periodDelta, bool linearTable) {
     }
     const int64_t p = static_cast<int64_t>(period) + periodDelta;
     return p == 0 ? 0 : 14317056 / p;
+}
+
+int32_t transposePeriod(int32_t period, int32_t semitones, bool linearTable) {
+    if (linearTable) return period - semitones * periodUnitsPerSemitone;
+    return static_cast<int32_t>(std::lround(period * std::exp2(-semitones / 12.0)));
+}
+
+int32_t nearestNotePeriod(int32_t period, int8_t finetune, bool linearTable) {
+    if (linearTable) {
+        const int32_t base = linearNotePeriod(0, finetune);
+        const int32_t steps = (base - period + periodUnitsPerSemitone / 2) / periodUnitsPerSemitone;
+        return base - std::max(steps, 0) * periodUnitsPerSemitone;
+    }
+    if (period <= 0) return period;
+    const double semitones = 12.0 * std::log2(static_cast<double>(amigaNotePeriod(0, finetune)) / period);
+    const int32_t note = std::clamp(static_cast<int32_t>(std::lround(semitones)), 0, 255);
+    return amigaNotePeriod(static_cast<uint8_t>(note), finetune);
 }
 
 VoiceStep voiceStep(int64_t frequency, int32_t rate) {

@@ -6,6 +6,17 @@
 
 namespace music {
 
+// Linear periods fall by this much a semitone (768 an octave).
+inline constexpr int32_t periodUnitsPerSemitone = 64;
+// A slide parameter moves the period by this many units a tick (an extra-fine
+// slide by one).
+inline constexpr int32_t portamentoFactor = 4;
+// The show's upward slides stop at this period.
+inline constexpr int32_t showPeriodFloor = 56;
+// The tracker keeps slid periods within these.
+inline constexpr int32_t trackerPeriodFloor = 1;
+inline constexpr int32_t trackerPeriodCeiling = 31999;
+
 // The note period of a 0-based note plus relative note, with the sample's
 // finetune, in the Song's frequency table.
 int32_t linearNotePeriod(uint8_t realNote, int8_t finetune);
@@ -14,6 +25,14 @@ int32_t amigaNotePeriod(uint8_t realNote, int8_t finetune);
 // The playback frequency in Hz of a period (plus this tick's delta) in the
 // Song's frequency table, before the 100 Hz floor.
 int64_t periodFrequency(int32_t period, int32_t periodDelta, bool linearTable);
+
+// The period `semitones` above (or below, when negative) `period` in the
+// Song's frequency table.
+int32_t transposePeriod(int32_t period, int32_t semitones, bool linearTable);
+
+// The note period nearest `period` among the notes of the given finetune: what
+// glissando plays while a tone portamento slides.
+int32_t nearestNotePeriod(int32_t period, int8_t finetune, bool linearTable);
 
 struct VoiceStep {
     uint32_t whole;

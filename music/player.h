@@ -22,6 +22,17 @@ struct PlayPosition {
     int32_t elapsedMs = 0;
 };
 
+// Where the tracker profile goes when a row is over: what the row's jumps,
+// breaks, loops and delays asked for.
+struct RowJump {
+    int32_t order = -1;          // a position jump's order; -1: the next order
+    int32_t row = 0;             // where a break or a loop lands
+    bool leavePattern = false;   // a jump or a break in this row
+    bool loopBack = false;       // a pattern loop goes back within the pattern
+    int32_t patternDelay = 0;    // passes of the row asked for, taken at its end
+    int32_t delayRepeats = 0;    // passes of the current row still to come
+};
+
 // Owns no module: the Song must outlive it and is only read. Players share
 // nothing, so several may play the same Song or different ones side by side.
 // Not copyable: every Channel points into this player's own voice pool.
@@ -67,6 +78,7 @@ public:
     int32_t globalVolume = 0;   // 0..64
     int32_t samplesLeft = 0;    // frames still to mix before the next tick
     int32_t elapsedMs = 0;      // truncated run by run, so it falls behind real time
+    RowJump jump;               // the tracker profile's; the show's uses nextRow and nextOrder
 
     Channel channels[channelCapacity];
     Voice voices[voiceCount];

@@ -100,16 +100,16 @@ void tickZeroEffect(Player& player, Channel& ch, const Cell& cell) {
 void resetChannelForInstrument(Channel& ch, const Sample& s) {
     ch.volume = s.volume;
     ch.panning = s.panning;
-    ch.volEnvValue = 64;
-    ch.volEnvPoint = 0;
-    ch.volEnvTick = 0;
-    ch.volEnvSlope = 0;
-    ch.volEnvDone = 0;
-    ch.panEnvValue = 32;
-    ch.panEnvPoint = 0;
-    ch.panEnvTick = 0;
-    ch.panEnvSlope = 0;
-    ch.panEnvDone = 0;
+    ch.volumeEnvelope.value = 64;
+    ch.volumeEnvelope.point = 0;
+    ch.volumeEnvelope.tick = 0;
+    ch.volumeEnvelope.slope = 0;
+    ch.volumeEnvelope.done = 0;
+    ch.panningEnvelope.value = 32;
+    ch.panningEnvelope.point = 0;
+    ch.panningEnvelope.tick = 0;
+    ch.panningEnvelope.slope = 0;
+    ch.panningEnvelope.done = 0;
     ch.keyOff = 0;
     ch.fadeout = 65536;
     ch.flags |= CH_VOLUME | CH_PANNING;
@@ -186,7 +186,7 @@ void processRow(Player& player) {
 
         advanceEnvelopesAndFadeout(ch, in);
         // A released note of an instrument without volume envelope is cut at once.
-        if (!(in.volEnvType & envelopeOn) && ch.keyOff == 1) ch.volEnvValue = 0;
+        if (!(in.volumeEnvelope.type & envelopeOn) && ch.keyOff == 1) ch.volumeEnvelope.value = 0;
 
         tickZeroEffect(player, ch, cell);
         updateVoice(player, ch, s);

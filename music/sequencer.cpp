@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "music/row.h"
+#include "music/tracker_row.h"
 #include "music/tick_effects.h"
 #include "music/arithmetic.h"
 
@@ -31,6 +32,7 @@ void prepareSequencer(Player& player) {
     player.samplesLeft = 0;
     player.tick = 0;
     player.elapsedMs = 0;
+    player.jump = RowJump{};
     setBpm(player, song.defaultBpm);
     assert(song.channelCount <= channelCapacity);
     for (int i = 0; i < song.channelCount; ++i) {
@@ -39,7 +41,31 @@ void prepareSequencer(Player& player) {
     }
 }
 
+namespace {
+
+// The tracker's row is over after its last tick: where it leads is known only
+// then, once every tick's effects have had their say.
+void trackerSongTick(Player& player) {
+    const Song& song = player.song;
+    const bool readRow = player.tick == 0 && player.jump.delayRepeats == 0;
+    if (readRow) {
+        if (player.orderPosition >= song.songLength) player.orderPosition = 0;
+        if (player.row >= song.patterns[song.orderTable[player.orderPosition]].rowCount) player.row = 0;
+    }
+    trackerTick(player, readRow);
+    if (++player.tick >= player.speed) {
+        player.tick = 0;
+        endTrackerRow(player);
+    }
+}
+
+}  // namespace
+
 void songTick(Player& player) {
+    if (player.profile == Profile::tracker) {
+        trackerSongTick(player);
+        return;
+    }
     const Song& song = player.song;
     if (player.tick != 0) {
         processTickEffects(player);

@@ -66,23 +66,23 @@ inline constexpr uint8_t envelopeOn = 1;
 inline constexpr uint8_t envelopeSustain = 2;
 inline constexpr uint8_t envelopeLoop = 4;
 
+// One envelope of an instrument as the file gives it.
+struct EnvelopeSettings {
+    EnvelopePoint points[maxEnvelopePoints] = {};
+    uint8_t pointCount = 0;
+    uint8_t sustain = 0;    // point index
+    uint8_t loopStart = 0;  // point index
+    uint8_t loopEnd = 0;    // point index
+    uint8_t type = 0;       // envelopeOn | envelopeSustain | envelopeLoop
+};
+
 struct Instrument {
     char name[23] = {};
     int32_t sampleCount = 0;                       // 0..32
     const Sample* samples[maxSamplesPerInstrument] = {}; // slots >= sampleCount point at emptySample
     uint8_t sampleMap[96] = {};                    // entry k serves note k + 1
-    EnvelopePoint volEnvPoints[maxEnvelopePoints] = {};
-    EnvelopePoint panEnvPoints[maxEnvelopePoints] = {};
-    uint8_t volEnvPointCount = 0;
-    uint8_t panEnvPointCount = 0;
-    uint8_t volEnvSustain = 0;
-    uint8_t volEnvLoopStart = 0;
-    uint8_t volEnvLoopEnd = 0;
-    uint8_t panEnvSustain = 0;
-    uint8_t panEnvLoopStart = 0;
-    uint8_t panEnvLoopEnd = 0;
-    uint8_t volEnvType = 0;
-    uint8_t panEnvType = 0;
+    EnvelopeSettings volumeEnvelope;
+    EnvelopeSettings panningEnvelope;
     uint8_t vibratoType = 0;
     uint8_t vibratoSweep = 0;
     uint8_t vibratoDepth = 0;

@@ -10,6 +10,16 @@
 
 namespace music {
 
+namespace {
+
+bool insidePatternLoop(const Player& player) {
+    for (int32_t i = 0; i < channelCapacity; ++i)
+        if (player.channels[i].tracker.loopCount != 0) return true;
+    return false;
+}
+
+}  // namespace
+
 SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
                              int64_t limitSeconds) {
     auto player = std::make_unique<Player>(song, mixRate, profile);
@@ -21,9 +31,11 @@ SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
     SongLength length;
     int64_t frames = 0;
     while (frames < limitFrames) {
-        const bool rowStart = player->tick == 0;
+        // A row is read when its first tick comes and no pattern delay repeats
+        // it; rows a pattern loop plays again are not repeats of the song.
+        const bool rowStart = player->tick == 0 && player->jump.delayRepeats == 0;
         song.tickRoutine(*player);
-        if (rowStart) {
+        if (rowStart && !insidePatternLoop(*player)) {
             int64_t& first = firstPlayed[size_t(player->orderPosition & 255) * 256 +
                                          size_t(player->row & 255)];
             if (first >= 0) {

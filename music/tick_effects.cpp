@@ -6,13 +6,14 @@
 
 #include "music/arithmetic.h"
 #include "music/envelope.h"
+#include "music/pitch.h"
 #include "music/row.h"
 #include "music/voice.h"
 
 namespace music {
 
 void tonePortamentoStep(Channel& ch) {
-    const int32_t step = 4 * ch.portaSpeed;
+    const int32_t step = portamentoFactor * ch.portaSpeed;
     if (ch.period < ch.portaTarget) {
         ch.period = std::min(ch.period + step, ch.portaTarget);
     } else if (ch.period > ch.portaTarget) {
@@ -81,20 +82,20 @@ void laterTickEffect(const Player& player, Channel& ch, const Cell& cell) {
             // arpeggio leaves the pitch alone there.
             if (song.flags & linearFrequencyTable) {
                 const int32_t t = player.tick % 3;
-                if (t == 1) ch.periodDelta = (cell.param >> 4) * 64;
-                if (t == 2) ch.periodDelta = (cell.param & 15) * 64;
+                if (t == 1) ch.periodDelta = (cell.param >> 4) * periodUnitsPerSemitone;
+                if (t == 2) ch.periodDelta = (cell.param & 15) * periodUnitsPerSemitone;
             }
             ch.flags |= CH_FREQUENCY;
             break;
         }
         case effectPortaUp:
             ch.periodDelta = 0;
-            ch.period = std::max(ch.period - 4 * ch.portaUpSpeed, 56);
+            ch.period = std::max(ch.period - portamentoFactor * ch.portaUpSpeed, showPeriodFloor);
             ch.flags |= CH_FREQUENCY;
             break;
         case effectPortaDown:
             ch.periodDelta = 0;
-            ch.period += 4 * ch.portaDownSpeed;
+            ch.period += portamentoFactor * ch.portaDownSpeed;
             ch.flags |= CH_FREQUENCY;
             break;
         case effectTonePorta:

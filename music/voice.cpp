@@ -21,6 +21,33 @@ void setTargets(Voice& v, int32_t volume, int32_t panning) {
     v.targetRight = (255 - panning) * volume / 255;
 }
 
+// Starts the sample on the channel's voice from its first frame.
+Voice* startVoice(Player& player, Channel& ch, const Sample& sample) {
+    Voice* v = ch.voice;
+    if (v->sample != nullptr) {
+        // Cutting the sounding note would click. Its record is copied into the
+        // partner slot and the new note starts on the copy; the old slot keeps
+        // playing with zero targets, so the mixer ramps it out while the new
+        // note ramps in.
+        Voice& partner = player.voices[partnerSlot(v->index)];
+        partner = *v;
+        partner.index = partnerSlot(v->index);
+        v->volume = 0;
+        v->targetLeft = 0;
+        v->targetRight = 0;
+        ch.voice = &partner;
+        v = &partner;
+    }
+    v->sample = &sample;
+    v->positionWhole = 0;
+    v->positionFraction = 0;
+    v->direction = voiceForward;
+    v->currentLeft = 0;
+    v->currentRight = 0;
+    v->rampFramesLeft = 0;
+    return v;
+}
+
 }  // namespace
 
 int32_t voiceVolume(int32_t volume, int32_t envelope, int32_t fadeout, int32_t globalVolume) {
@@ -42,32 +69,10 @@ void updateVoice(Player& player, Channel& ch, const Sample& sample) {
     if (ch.period + ch.periodDelta == 0) ch.flags &= static_cast<uint8_t>(~CH_FREQUENCY);
 
     Voice* v = ch.voice;
-    if (ch.flags & CH_TRIGGER) {
-        if (v->sample != nullptr) {
-            // Cutting the sounding note would click. Its record is copied into the
-            // partner slot and the new note starts on the copy; the old slot keeps
-            // playing with zero targets, so the mixer ramps it out while the new
-            // note ramps in.
-            Voice& partner = player.voices[partnerSlot(v->index)];
-            partner = *v;
-            partner.index = partnerSlot(v->index);
-            v->volume = 0;
-            v->targetLeft = 0;
-            v->targetRight = 0;
-            ch.voice = &partner;
-            v = &partner;
-        }
-        v->sample = &sample;
-        v->positionWhole = 0;
-        v->positionFraction = 0;
-        v->direction = voiceForward;
-        v->currentLeft = 0;
-        v->currentRight = 0;
-        v->rampFramesLeft = 0;
-    }
+    if (ch.flags & CH_TRIGGER) v = startVoice(player, ch, sample);
 
     if (ch.flags & CH_VOLUME) {
-        v->volume = voiceVolume(ch.volume, ch.volEnvValue, ch.fadeout, player.globalVolume);
+        v->volume = voiceVolume(ch.volume, ch.volumeEnvelope.value, ch.fadeout, player.globalVolume);
         setTargets(*v, v->volume, v->panning);
     }
 
@@ -75,7 +80,7 @@ void updateVoice(Player& player, Channel& ch, const Sample& sample) {
         // The quotient is taken first, so the envelope moves the panning in whole
         // steps of 0 to 4 per envelope unit, and not at all near the edges.
         const int32_t q = (128 - std::abs(ch.panning - 128)) / 32;
-        const int32_t p = std::clamp(ch.panning + (ch.panEnvValue - 32) * q, 0, 255);
+        const int32_t p = std::clamp(ch.panning + (ch.panningEnvelope.value - 32) * q, 0, 255);
         v->panning = p;
         setTargets(*v, v->volume, p);
     }
@@ -83,6 +88,30 @@ void updateVoice(Player& player, Channel& ch, const Sample& sample) {
     if (ch.flags & CH_FREQUENCY) {
         const bool linear = (song.flags & linearFrequencyTable) != 0;
         const VoiceStep step = voiceStep(periodFrequency(ch.period, ch.periodDelta, linear), player.sizes.mixRate);
+        v->stepWhole = step.whole;
+        v->stepFraction = step.fraction;
+    }
+}
+
+void updateTrackerVoice(Player& player, Channel& ch, const Sample& sample) {
+    const TrackerChannel& t = ch.tracker;
+    Voice* v = ch.voice;
+    if (ch.flags & CH_TRIGGER) {
+        v = startVoice(player, ch, sample);
+        v->positionWhole = t.startFrame;
+        // Nothing to play: the voice idles while the old note ramps out.
+        if (t.startPastEnd || sample.length == 0) v->sample = nullptr;
+    }
+    v->volume = voiceVolume(t.heardVolume, ch.volumeEnvelope.value, ch.fadeout, player.globalVolume);
+    // The envelope moves the panning by up to the distance to the nearer edge.
+    const int32_t room = 128 - std::abs(ch.panning - 128);
+    const int32_t panning = std::clamp(ch.panning + (ch.panningEnvelope.value - 32) * room / 32, 0, 255);
+    // The file's panning counts from the left, the voice's from the right.
+    v->panning = 255 - panning;
+    setTargets(*v, v->volume, v->panning);
+    if (t.heardPeriod > 0) {
+        const bool linear = (player.song.flags & linearFrequencyTable) != 0;
+        const VoiceStep step = voiceStep(periodFrequency(t.heardPeriod, 0, linear), player.sizes.mixRate);
         v->stepWhole = step.whole;
         v->stepFraction = step.fraction;
     }

@@ -44,6 +44,10 @@ inline constexpr int channelSlots = 32;
 // The sample is the one a note start begins; never null.
 void updateVoice(Player& player, Channel& channel, const Sample& sample);
 
+// The tracker profile's voice update: every tick brings the heard period,
+// volume and panning over; a note starts at the channel's start frame.
+void updateTrackerVoice(Player& player, Channel& channel, const Sample& sample);
+
 // The voice volume 0..127 from the channel volume, envelope value, fade-out and
 // global volume, with the player's single-precision roundings.
 int32_t voiceVolume(int32_t volume, int32_t envelope, int32_t fadeout, int32_t globalVolume);

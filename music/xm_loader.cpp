@@ -231,16 +231,15 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
 }
 
 // The replayer steps envelopes that are on without bounds tests: their points
-// must fit and increase, and the sustain and loop points must exist.
-bool checkEnvelope(Reader& in, uint8_t& type, uint8_t pointCount, const EnvelopePoint* points, uint8_t sustain,
+// must fit, and the sustain and loop points must exist. Positions that do not
+// increase are played as other players play them (each such point is taken a
+// tick after its predecessor), not refused.
+bool checkEnvelope(Reader& in, uint8_t& type, uint8_t pointCount, uint8_t sustain,
                    uint8_t loopStart, uint8_t loopEnd, int instrument, const char* which) {
     if (pointCount < 2) type = 0;
     if (!(type & envelopeOn)) return true;
     if (pointCount > maxEnvelopePoints)
         return in.fail("instrument %d %s envelope has %u points", instrument, which, pointCount);
-    for (int k = 1; k < pointCount; ++k)
-        if (points[k].x <= points[k - 1].x)
-            return in.fail("instrument %d %s envelope positions do not increase", instrument, which);
     if (sustain >= pointCount) type &= static_cast<uint8_t>(~envelopeSustain);
     if (loopStart >= pointCount || loopEnd >= pointCount) type &= static_cast<uint8_t>(~envelopeLoop);
     return true;
@@ -250,18 +249,18 @@ bool parseInstrumentHeader(Reader& in, Instrument& ins, int number, int64_t star
     uint32_t sampleHeaderBytes;
     uint16_t fadeout;
     if (!in.u32(sampleHeaderBytes) || !in.bytes(ins.sampleMap, sizeof ins.sampleMap) ||
-        !readEnvelopePoints(in, ins.volEnvPoints) || !readEnvelopePoints(in, ins.panEnvPoints) ||
-        !in.u8(ins.volEnvPointCount) || !in.u8(ins.panEnvPointCount) || !in.u8(ins.volEnvSustain) ||
-        !in.u8(ins.volEnvLoopStart) || !in.u8(ins.volEnvLoopEnd) || !in.u8(ins.panEnvSustain) ||
-        !in.u8(ins.panEnvLoopStart) || !in.u8(ins.panEnvLoopEnd) || !in.u8(ins.volEnvType) ||
-        !in.u8(ins.panEnvType) || !in.u8(ins.vibratoType) || !in.u8(ins.vibratoSweep) ||
+        !readEnvelopePoints(in, ins.volumeEnvelope.points) || !readEnvelopePoints(in, ins.panningEnvelope.points) ||
+        !in.u8(ins.volumeEnvelope.pointCount) || !in.u8(ins.panningEnvelope.pointCount) || !in.u8(ins.volumeEnvelope.sustain) ||
+        !in.u8(ins.volumeEnvelope.loopStart) || !in.u8(ins.volumeEnvelope.loopEnd) || !in.u8(ins.panningEnvelope.sustain) ||
+        !in.u8(ins.panningEnvelope.loopStart) || !in.u8(ins.panningEnvelope.loopEnd) || !in.u8(ins.volumeEnvelope.type) ||
+        !in.u8(ins.panningEnvelope.type) || !in.u8(ins.vibratoType) || !in.u8(ins.vibratoSweep) ||
         !in.u8(ins.vibratoDepth) || !in.u8(ins.vibratoRate) || !in.u16(fadeout))
         return in.fail("instrument %d header cut short", number);
     ins.fadeout = static_cast<uint16_t>(fadeout * xm::fadeoutScale);
-    if (!checkEnvelope(in, ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
-                       ins.volEnvLoopStart, ins.volEnvLoopEnd, number, "volume") ||
-        !checkEnvelope(in, ins.panEnvType, ins.panEnvPointCount, ins.panEnvPoints, ins.panEnvSustain,
-                       ins.panEnvLoopStart, ins.panEnvLoopEnd, number, "panning"))
+    if (!checkEnvelope(in, ins.volumeEnvelope.type, ins.volumeEnvelope.pointCount, ins.volumeEnvelope.sustain,
+                       ins.volumeEnvelope.loopStart, ins.volumeEnvelope.loopEnd, number, "volume") ||
+        !checkEnvelope(in, ins.panningEnvelope.type, ins.panningEnvelope.pointCount, ins.panningEnvelope.sustain,
+                       ins.panningEnvelope.loopStart, ins.panningEnvelope.loopEnd, number, "panning"))
         return false;
     if (!in.seekTo(start + headerBytes)) return in.fail("instrument %d header cut short", number);
     return true;

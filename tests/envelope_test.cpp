@@ -32,14 +32,14 @@ std::vector<int32_t> volumeEnvelopeOutputs(const EnvelopeCase& c, bool& done) {
     TestPlayer player(m);
     std::vector<int32_t> out;
     for (size_t i = 0; i < c.expected.size(); ++i) {
-        const bool stepped = player.channel().volEnvDone == 0;
+        const bool stepped = player.channel().volumeEnvelope.done == 0;
         player.tick();
-        out.push_back(player.channel().volEnvValue);
+        out.push_back(player.channel().volumeEnvelope.value);
         // Once done, only the fade-out of a released note still raises the flag.
         EXPECT_EQ((player.channel().flags & CH_VOLUME) != 0, stepped || player.channel().keyOff)
             << c.name << " step " << i + 1;
     }
-    done = player.channel().volEnvDone != 0;
+    done = player.channel().volumeEnvelope.done != 0;
     return out;
 }
 
@@ -70,32 +70,32 @@ TEST(Envelope, VolumeEnvelopeSequences) {
 // one reaches it.
 TEST(Envelope, MalformedEnvelopesStayWithinTheirPoints) {
     Instrument in;
-    in.volEnvPoints[0] = {0, 64};
-    in.volEnvPoints[1] = {10, 32};
-    in.volEnvPoints[2] = {5, 0};
-    in.volEnvPointCount = 3;
-    in.volEnvType = envelopeOn;
+    in.volumeEnvelope.points[0] = {0, 64};
+    in.volumeEnvelope.points[1] = {10, 32};
+    in.volumeEnvelope.points[2] = {5, 0};
+    in.volumeEnvelope.pointCount = 3;
+    in.volumeEnvelope.type = envelopeOn;
     Channel ch;
     std::vector<int32_t> out;
     for (int step = 0; step < 13; ++step) {
-        if (!ch.volEnvDone) envelopeStep(ch, volumeEnvelopeTrack(ch), volumeEnvelopeShape(in), CH_VOLUME);
-        out.push_back(ch.volEnvValue);
+        if (!ch.volumeEnvelope.done) envelopeStep(ch, ch.volumeEnvelope, envelopeShape(in.volumeEnvelope), CH_VOLUME);
+        out.push_back(ch.volumeEnvelope.value);
     }
     // A point at or before the position is taken on the next tick.
     EXPECT_EQ(out, (std::vector<int32_t>{64, 60, 57, 54, 51, 48, 44, 41, 38, 35, 32, 0, 0}));
 
-    in.volEnvPoints[1] = {1, 0};
-    in.volEnvPointCount = 200;  // a file byte: more than the twelve stored points
-    in.volEnvType = envelopeOn | envelopeLoop;
-    in.volEnvLoopStart = 40;
-    in.volEnvLoopEnd = 11;
-    const EnvelopeShape shape = volumeEnvelopeShape(in);
+    in.volumeEnvelope.points[1] = {1, 0};
+    in.volumeEnvelope.pointCount = 200;  // a file byte: more than the twelve stored points
+    in.volumeEnvelope.type = envelopeOn | envelopeLoop;
+    in.volumeEnvelope.loopStart = 40;
+    in.volumeEnvelope.loopEnd = 11;
+    const EnvelopeShape shape = envelopeShape(in.volumeEnvelope);
     EXPECT_EQ(shape.pointCount, maxEnvelopePoints);
     EXPECT_FALSE(shape.type & envelopeLoop);
     ch = Channel{};
-    for (int step = 0; step < 40 && !ch.volEnvDone; ++step) envelopeStep(ch, volumeEnvelopeTrack(ch), shape, CH_VOLUME);
-    EXPECT_EQ(ch.volEnvDone, 1);
-    EXPECT_EQ(ch.volEnvPoint, maxEnvelopePoints - 1);
+    for (int step = 0; step < 40 && !ch.volumeEnvelope.done; ++step) envelopeStep(ch, ch.volumeEnvelope, shape, CH_VOLUME);
+    EXPECT_EQ(ch.volumeEnvelope.done, 1);
+    EXPECT_EQ(ch.volumeEnvelope.point, maxEnvelopePoints - 1);
 }
 
 TEST(Envelope, PanningEnvelopeRaisesPanningAndStartsAtCentre) {
@@ -107,7 +107,7 @@ TEST(Envelope, PanningEnvelopeRaisesPanningAndStartsAtCentre) {
     for (int i = 0; i < 6; ++i) {
         player.tick();
         EXPECT_EQ((player.channel().flags & CH_PANNING) != 0, i < 5);
-        out.push_back(player.channel().panEnvValue);
+        out.push_back(player.channel().panningEnvelope.value);
     }
     EXPECT_EQ(out, (std::vector<int32_t>{0, 16, 32, 48, 64, 64}));
 }

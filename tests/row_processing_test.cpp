@@ -144,7 +144,7 @@ TEST(RowProcessing, KeyOffWithAndWithoutVolumeEnvelope) {
         m.patterns = {pattern(4, {{cell(49, 1)}, {cell(keyOffNote)}})};
         TestPlayer player(m);
         player.ticks(6);
-        EXPECT_EQ(player.channel().volEnvValue, withEnvelope ? 48 : 64);
+        EXPECT_EQ(player.channel().volumeEnvelope.value, withEnvelope ? 48 : 64);
         const Voice* voiceBefore = &player.voice();
         player.tick();
         const Channel& ch = player.channel();
@@ -153,9 +153,9 @@ TEST(RowProcessing, KeyOffWithAndWithoutVolumeEnvelope) {
         EXPECT_FALSE(ch.flags & CH_TRIGGER);
         EXPECT_EQ(&player.voice(), voiceBefore);
         // The held sustain value is output once more on the release tick.
-        EXPECT_EQ(ch.volEnvValue, withEnvelope ? 48 : 0) << withEnvelope;
+        EXPECT_EQ(ch.volumeEnvelope.value, withEnvelope ? 48 : 0) << withEnvelope;
         player.tick();
-        EXPECT_EQ(ch.volEnvValue, withEnvelope ? 40 : 0) << withEnvelope;
+        EXPECT_EQ(ch.volumeEnvelope.value, withEnvelope ? 40 : 0) << withEnvelope;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(RowProcessing, EffectKReleasesWhateverItsParameter) {
     TestPlayer player(m);
     player.ticks(7);
     EXPECT_EQ(player.channel().keyOff, 1);
-    EXPECT_EQ(player.channel().volEnvValue, 0);
+    EXPECT_EQ(player.channel().volumeEnvelope.value, 0);
 }
 
 TEST(RowProcessing, NoteWithoutInstrumentAfterKeyOffRestartsButStaysReleased) {
@@ -302,9 +302,9 @@ TEST(RowProcessing, Effect5NoteRestartsAtTheOldPeriod) {
 }
 
 std::vector<int64_t> channelFields(const Channel& c) {
-    return {c.note, c.flags, c.period, c.volume, c.panning, c.periodDelta, c.volEnvTick, c.volEnvPoint,
-            c.volEnvCurrent, c.volEnvValue, c.volEnvSlope, c.volEnvDone, c.panEnvTick, c.panEnvPoint,
-            c.panEnvCurrent, c.panEnvValue, c.panEnvSlope, c.panEnvDone, c.fadeout, c.keyOff,
+    return {c.note, c.flags, c.period, c.volume, c.panning, c.periodDelta, c.volumeEnvelope.tick, c.volumeEnvelope.point,
+            c.volumeEnvelope.current, c.volumeEnvelope.value, c.volumeEnvelope.slope, c.volumeEnvelope.done, c.panningEnvelope.tick, c.panningEnvelope.point,
+            c.panningEnvelope.current, c.panningEnvelope.value, c.panningEnvelope.slope, c.panningEnvelope.done, c.fadeout, c.keyOff,
             c.instrument, c.realNote, c.notePeriod, c.portaDownSpeed, c.portaUpSpeed, c.volSlideParam,
             c.retrigVolumeChange, c.retrigInterval, c.portaTarget, c.portaSpeed};
 }

@@ -183,7 +183,7 @@ TEST(Sequencer, LookupSampleFollowsTheInstrumentAndItsSampleMap) {
     }
     EXPECT_EQ(first->samples[1]->length, 1u);
     EXPECT_EQ(emptyInstrument.sampleCount, 0);
-    EXPECT_EQ(emptyInstrument.volEnvType, 0);
+    EXPECT_EQ(emptyInstrument.volumeEnvelope.type, 0);
 }
 
 }  // namespace

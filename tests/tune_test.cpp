@@ -69,7 +69,7 @@ TEST_F(EmbeddedTune, HasSevenEnvelopedInstrumentsOfOneSampleOfEachKind) {
     for (int i = 0; i < song_->instrumentCount; ++i) {
         const Instrument& ins = song_->instruments[i];
         ASSERT_EQ(ins.sampleCount, 1) << "instrument " << i + 1;
-        EXPECT_TRUE(ins.volEnvType & envelopeOn) << "instrument " << i + 1;
+        EXPECT_TRUE(ins.volumeEnvelope.type & envelopeOn) << "instrument " << i + 1;
         EXPECT_GT(ins.fadeout, 0) << "a released note must die away, instrument " << i + 1;
         const Sample& s = *ins.samples[0];
         EXPECT_GT(s.length, 0u);

@@ -46,10 +46,10 @@ protected:
         ch.voice = &voices[3];
         ch.period = 4608;
         ch.volume = 64;
-        ch.volEnvValue = 64;
+        ch.volumeEnvelope.value = 64;
         ch.fadeout = 65536;
         ch.panning = 128;
-        ch.panEnvValue = 32;
+        ch.panningEnvelope.value = 32;
         sample.length = 100;
     }
     Song song;
@@ -93,7 +93,7 @@ TEST_F(VoiceUpdateTest, PanningEnvelopeMovesInWholeStepsAndClamps) {
     };
     for (const Case& c : cases) {
         ch.panning = c.channelPanning;
-        ch.panEnvValue = c.envelope;
+        ch.panningEnvelope.value = c.envelope;
         ch.flags = CH_PANNING;
         updateVoice(*player, ch, sample);
         EXPECT_EQ(ch.voice->panning, c.expected) << c.channelPanning << " " << c.envelope;

@@ -209,14 +209,14 @@ TEST(XmLoader, InstrumentHeaderFields) {
     EXPECT_EQ(i.sampleCount, 2);
     EXPECT_EQ(i.sampleMap[0], 1);
     EXPECT_EQ(i.sampleMap[95], 20);
-    EXPECT_EQ(i.volEnvPointCount, 1);
-    EXPECT_EQ(i.volEnvType, 0);
-    EXPECT_EQ(i.panEnvPointCount, 3);
-    EXPECT_EQ(i.panEnvType, 7);
-    EXPECT_EQ(i.panEnvPoints[2].x, 9);
-    EXPECT_EQ(i.panEnvPoints[2].y, 64);
-    EXPECT_EQ(i.panEnvSustain, 1);
-    EXPECT_EQ(i.panEnvLoopEnd, 2);
+    EXPECT_EQ(i.volumeEnvelope.pointCount, 1);
+    EXPECT_EQ(i.volumeEnvelope.type, 0);
+    EXPECT_EQ(i.panningEnvelope.pointCount, 3);
+    EXPECT_EQ(i.panningEnvelope.type, 7);
+    EXPECT_EQ(i.panningEnvelope.points[2].x, 9);
+    EXPECT_EQ(i.panningEnvelope.points[2].y, 64);
+    EXPECT_EQ(i.panningEnvelope.sustain, 1);
+    EXPECT_EQ(i.panningEnvelope.loopEnd, 2);
     EXPECT_EQ(i.vibratoType, 1);
     EXPECT_EQ(i.vibratoSweep, 2);
     EXPECT_EQ(i.vibratoDepth, 3);
@@ -241,9 +241,9 @@ TEST(XmLoader, EnvelopeValuesTheFormatCannotMeanAreMadeHarmless) {
     m.instruments[0].panningEnvelope.loopEnd = 2;
     SongPtr song = load(m);
     ASSERT_TRUE(song) << lastError.message;
-    EXPECT_EQ(song->instruments[0].volEnvPoints[0].y, 64);
-    EXPECT_EQ(song->instruments[0].volEnvType, 1 | 4);
-    EXPECT_EQ(song->instruments[0].panEnvType, 1 | 2);
+    EXPECT_EQ(song->instruments[0].volumeEnvelope.points[0].y, 64);
+    EXPECT_EQ(song->instruments[0].volumeEnvelope.type, 1 | 4);
+    EXPECT_EQ(song->instruments[0].panningEnvelope.type, 1 | 2);
 }
 
 TEST(XmLoader, SampleDataAreDeltaDecodedAndWidenedTo16Bits) {
@@ -664,14 +664,6 @@ TEST(XmLoader, RefusesWhatCannotBePlayedSafelyWithAReason) {
         {"pattern 0 has 257 rows", nullptr, [](auto& b, auto& l) { putU16(b, l.patternOffsets[0] + 5, 257); }},
         {"instrument 1 volume envelope has 13 points", nullptr,
          [](auto& b, auto& l) { b[l.instrumentOffsets[0] + 225] = 13; }},
-        {"instrument 1 volume envelope positions do not increase",
-         [](XmModule& m) { m.instruments[0].volumeEnvelope.points[2].x = 10; }, nullptr},
-        {"instrument 2 panning envelope positions do not increase",
-         [](XmModule& m) {
-             m.instruments[1].panningEnvelope.points = {{5, 0}, {0, 64}};
-             m.instruments[1].panningEnvelope.type = 1;
-         },
-         nullptr},
         {"instrument 2 sample 1 is too long (536870912 bytes)", nullptr,
          [](auto& b, auto& l) { putU32(b, l.sampleHeaderOffsets[1][0], 1u << 29); }},
     };
@@ -726,14 +718,13 @@ void expectPlayable(const Song& song) {
         const music::Instrument& ins = song.instruments[i];
         ASSERT_LE(ins.sampleCount, 16);
         for (auto [type, count, points, sustain, loopStart, loopEnd] :
-             {std::tuple{ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
-                         ins.volEnvLoopStart, ins.volEnvLoopEnd},
-              std::tuple{ins.panEnvType, ins.panEnvPointCount, ins.panEnvPoints, ins.panEnvSustain,
-                         ins.panEnvLoopStart, ins.panEnvLoopEnd}}) {
+             {std::tuple{ins.volumeEnvelope.type, ins.volumeEnvelope.pointCount, ins.volumeEnvelope.points, ins.volumeEnvelope.sustain,
+                         ins.volumeEnvelope.loopStart, ins.volumeEnvelope.loopEnd},
+              std::tuple{ins.panningEnvelope.type, ins.panningEnvelope.pointCount, ins.panningEnvelope.points, ins.panningEnvelope.sustain,
+                         ins.panningEnvelope.loopStart, ins.panningEnvelope.loopEnd}}) {
             if (!(type & music::envelopeOn)) continue;
             ASSERT_GE(count, 2);
             ASSERT_LE(count, 12);
-            for (int k = 1; k < count; ++k) ASSERT_GT(points[k].x, points[k - 1].x);
             for (int k = 0; k < count; ++k) ASSERT_LE(points[k].y, 64);
             if (type & music::envelopeSustain) {
                 ASSERT_LT(sustain, count);

@@ -100,10 +100,10 @@ void printSong(const music::Song& song) {
                         ins.declaredSampleCount, music::maxSamplesPerInstrument);
         }
         if (ins.sampleCount == 0) continue;
-        printEnvelope("volume", ins.volEnvType, ins.volEnvPointCount, ins.volEnvPoints, ins.volEnvSustain,
-                      ins.volEnvLoopStart, ins.volEnvLoopEnd);
-        printEnvelope("panning", ins.panEnvType, ins.panEnvPointCount, ins.panEnvPoints, ins.panEnvSustain,
-                      ins.panEnvLoopStart, ins.panEnvLoopEnd);
+        printEnvelope("volume", ins.volumeEnvelope.type, ins.volumeEnvelope.pointCount, ins.volumeEnvelope.points, ins.volumeEnvelope.sustain,
+                      ins.volumeEnvelope.loopStart, ins.volumeEnvelope.loopEnd);
+        printEnvelope("panning", ins.panningEnvelope.type, ins.panningEnvelope.pointCount, ins.panningEnvelope.points, ins.panningEnvelope.sustain,
+                      ins.panningEnvelope.loopStart, ins.panningEnvelope.loopEnd);
         for (int j = 0; j < ins.sampleCount; ++j) {
             const music::Sample& s = *ins.samples[j];
             std::printf("    sample %d: %u frames, %s", j + 1, s.length, loopName(s.loopType));

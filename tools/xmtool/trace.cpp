@@ -13,13 +13,13 @@
 namespace {
 
 struct Shown {
-    int32_t period, periodDelta, volume, panning, volEnvValue, panEnvValue, fadeout;
+    int32_t period, periodDelta, volume, panning, volumeEnvelope, panningEnvelope, fadeout;
     uint8_t keyOff;
     bool operator==(const Shown&) const = default;
 };
 
 Shown shownOf(const music::Channel& ch) {
-    return {ch.period, ch.periodDelta, ch.volume, ch.panning, ch.volEnvValue, ch.panEnvValue, ch.fadeout, ch.keyOff};
+    return {ch.period, ch.periodDelta, ch.volume, ch.panning, ch.volumeEnvelope.value, ch.panningEnvelope.value, ch.fadeout, ch.keyOff};
 }
 
 std::string flagNames(uint8_t flags) {
@@ -66,7 +66,7 @@ void printTrace(const music::Song& song, int rows) {
             std::printf("  ch %2d: period %d", c + 1, ch.period);
             if (ch.periodDelta) std::printf("%+d", ch.periodDelta);
             std::printf(" volume %d panning %d env %d/%d fadeout %d%s flags %s voice %d\n", ch.volume,
-                        ch.panning, ch.volEnvValue, ch.panEnvValue, ch.fadeout, ch.keyOff ? " released" : "",
+                        ch.panning, ch.volumeEnvelope.value, ch.panningEnvelope.value, ch.fadeout, ch.keyOff ? " released" : "",
                         flagNames(ch.flags).c_str(), ch.voice ? ch.voice->index : -1);
         }
     }

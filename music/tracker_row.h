@@ -1,0 +1,17 @@
+// The tracker profile's tick: a row's cells read on its first tick, their
+// effects on every tick, then each channel's envelopes, auto-vibrato and voice.
+#pragma once
+
+#include "music/player.h"
+
+namespace music {
+
+// One tick of every channel. `readRow` is false on the ticks after a row's
+// first and on the passes a pattern delay repeats.
+void trackerTick(Player& player, bool readRow);
+
+// Where the row that just ended leads: the next row, or where its jumps,
+// breaks, loops and delays ask.
+void endTrackerRow(Player& player);
+
+}  // namespace music
