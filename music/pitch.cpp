@@ -73,6 +73,12 @@ int32_t nearestNotePeriod(int32_t period, int8_t finetune, bool linearTable) {
     return amigaNotePeriod(static_cast<uint8_t>(note), finetune);
 }
 
+int64_t trackerPeriodFrequency(int32_t period, bool linearTable) {
+    if (linearTable) return periodFrequency(period, 0, true);
+    // C-4 at 8363 Hz on period 1712 exactly, as the tracker has it.
+    return period <= 0 ? 0 : int64_t{8363 * 1712} / period;
+}
+
 VoiceStep voiceStep(int64_t frequency, int32_t rate) {
     const uint64_t f = static_cast<uint64_t>(std::max<int64_t>(frequency, 100));
     const uint64_t r = static_cast<uint64_t>(rate);

@@ -34,6 +34,10 @@ int32_t transposePeriod(int32_t period, int32_t semitones, bool linearTable);
 // glissando plays while a tone portamento slides.
 int32_t nearestNotePeriod(int32_t period, int8_t finetune, bool linearTable);
 
+// The tracker's frequency of a period: on the Amiga table exactly 8363 Hz at
+// period 1712 (the show's constant is a little lower).
+int64_t trackerPeriodFrequency(int32_t period, bool linearTable);
+
 struct VoiceStep {
     uint32_t whole;
     uint32_t fraction;  // units of 2^-32

@@ -111,7 +111,7 @@ void updateTrackerVoice(Player& player, Channel& ch, const Sample& sample) {
     setTargets(*v, v->volume, v->panning);
     if (t.heardPeriod > 0) {
         const bool linear = (player.song.flags & linearFrequencyTable) != 0;
-        const VoiceStep step = voiceStep(periodFrequency(t.heardPeriod, 0, linear), player.sizes.mixRate);
+        const VoiceStep step = voiceStep(trackerPeriodFrequency(t.heardPeriod, linear), player.sizes.mixRate);
         v->stepWhole = step.whole;
         v->stepFraction = step.fraction;
     }
