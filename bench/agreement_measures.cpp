@@ -121,6 +121,17 @@ double bandAgreement(const Measured& a, const Measured& b, size_t first, size_t 
                        count * bandCount);
 }
 
+double loudnessVariation(const Measured& m) {
+    if (m.loudness.empty()) return 0.0;
+    double mean = 0;
+    for (const double v : m.loudness) mean += v;
+    mean /= double(m.loudness.size());
+    double variance = 0;
+    for (const double v : m.loudness) variance += (v - mean) * (v - mean);
+    variance /= double(m.loudness.size());
+    return mean > 0 ? std::sqrt(variance) / mean : 0.0;
+}
+
 double levelDb(const Measured& m, size_t first, size_t count) {
     count = first < m.frameCount() ? std::min(count, m.frameCount() - first) : 0;
     double sum = 0;

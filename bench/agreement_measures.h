@@ -32,6 +32,10 @@ double correlation(const double* a, const double* b, size_t n);
 double loudnessAgreement(const Measured& a, const Measured& b, size_t first = 0, size_t count = SIZE_MAX);
 double bandAgreement(const Measured& a, const Measured& b, size_t first = 0, size_t count = SIZE_MAX);
 
+// How much the loudness varies over the whole render: its standard deviation
+// over its mean, 0 for silence.
+double loudnessVariation(const Measured& m);
+
 // The level of frames [first, first + count) in dB below full scale; -120 for silence.
 double levelDb(const Measured& m, size_t first, size_t count);
 
