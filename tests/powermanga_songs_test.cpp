@@ -42,6 +42,7 @@ TEST_P(PowermangaSongs, TrackerProfileFollowsBothPeers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Songs, PowermangaSongs, testing::Values("congratulations", "game", "menu"));
+INSTANTIATE_TEST_SUITE_P(Songs, PowermangaSongs, testing::Values("congratulations", "game", "menu"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
