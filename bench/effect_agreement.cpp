@@ -138,9 +138,10 @@ FixtureReport compareFixture(const EffectFixture& fixture, music::Profile profil
     if (both && !report.ticks.empty()) report.failures.push_back("ticks: " + report.ticks);
     for (int p = 0; p < (both ? 2 : 1); ++p) {
         const char* peer = p == 0 ? "libopenmpt" : "libxmp";
-        if (report.loudness[p] < fixtureAgreement)
+        const double required = p == 0 ? openmptAgreement : fixtureAgreement;
+        if (report.loudness[p] < required)
             report.failures.push_back(format("loudness against %s %.3f", peer, report.loudness[p]));
-        if (report.bands[p] < fixtureAgreement)
+        if (report.bands[p] < required)
             report.failures.push_back(format("bands against %s %.3f", peer, report.bands[p]));
     }
     return report;

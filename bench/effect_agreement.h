@@ -26,7 +26,11 @@ struct FixtureReport {
     bool passed() const { return failures.empty(); }
 };
 
-// Ours must reach this on both measures against the authoritative peer(s).
+// What ours must reach on both measures: against libopenmpt always, and
+// against libxmp too where the peers agree. The band measure forgives a small
+// vibrato (0.96 for one left out entirely), so libopenmpt's mark is high;
+// libxmp's is where the peers themselves stand on these fixtures.
+inline constexpr double openmptAgreement = 0.98;
 inline constexpr double fixtureAgreement = 0.95;
 
 FixtureReport compareFixture(const EffectFixture& fixture, music::Profile profile);

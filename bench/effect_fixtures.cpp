@@ -270,7 +270,7 @@ std::vector<EffectFixture> effectFixtures() {
     differ(fineSlides, "a fine slide of 0 in the volume column: libxmp slides on, libopenmpt holds the volume");
     EffectFixture& vibratoSpeed = t.add("volume column Ax vibrato speed", Puts{{0, 0, cell(C4, 1, 0xBF)}} + repeated(0, 1, 4, vol(0xA4)) +
                                                 repeated(0, 5, 8, vol(0xAF)) + repeated(0, 9, 10, vol(0xB0)));
-    differ(vibratoSpeed, "libxmp's vibrato at the volume column's speed swings wider (bands 0.94 between them)");
+    differ(vibratoSpeed, "libxmp's vibrato at the volume column's speed swings wider (bands 0.88 between them)");
     t.add("volume column Bx vibrato depth", Puts{{0, 0, cell(C4, 1, 0, 0x4, 0x60)}} + repeated(0, 1, 4, vol(0xB4)) +
                                                 repeated(0, 5, 8, vol(0xBF)) + repeated(0, 9, 10, fx(0x4, 0x00)));
     t.add("volume column Cx panning", Puts{{0, 0, cell(C4, 1, 0xC0)}, {0, 1, cell(G4, 2, 0xCF)}, {4, 0, vol(0xC8)},
