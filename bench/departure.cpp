@@ -59,8 +59,10 @@ int32_t firstDepartingSecond(const Measured (&m)[sideCount]) {
 int32_t departingChannel(const std::vector<uint8_t>& module, music::Profile profile, int32_t channelCount,
                          int32_t second, const double (&offsetDb)[sideCount], std::string& error) {
     const uint32_t frames = uint32_t(second + 2) * uint32_t(sampleRate);
+    // A channel alone stands out less than the mix that departs, where the
+    // others add to the difference: half the mark names it.
     int32_t worst = -1;
-    double worstScore = departureThreshold;
+    double worstScore = departureThreshold / 2;
     for (int32_t c = 0; c < channelCount; ++c) {
         std::vector<int16_t> pcm[sideCount];
         if (!renderSides(module, profile, frames, c, pcm, error)) return -1;

@@ -29,8 +29,8 @@ void levelOffsets(const Measured (&m)[sideCount], double (&offsetDb)[sideCount])
 int32_t firstDepartingSecond(const Measured (&m)[sideCount]);
 
 // The channel that, played alone, departs most in the two seconds from
-// `second`; -1 when no channel alone departs (the difference is in how they
-// mix, or too spread to tell). The error is set when a player fails.
+// `second`, when it passes half the threshold; -1 when no channel alone does
+// (the difference is in how they mix, or too spread to tell). The error is set when a player fails.
 int32_t departingChannel(const std::vector<uint8_t>& module, music::Profile profile, int32_t channelCount,
                          int32_t second, const double (&offsetDb)[sideCount], std::string& error);
 
