@@ -1,7 +1,6 @@
 // The traces. Pitch is read where each player turns it into sound: our voice's
 // resampling step, libxmp's period; volume likewise from our voice (0..127)
-// and libxmp's channel volume, both before the global volume... as far as
-// each reports it.
+// and libxmp's channel volume, both with the global volume applied.
 #include "bench/tick_traces.h"
 
 #include <libopenmpt/libopenmpt.h>
@@ -13,6 +12,7 @@
 
 #include "bench/agreement_measures.h"
 #include "music/channel.h"
+#include "music/mixer.h"
 #include "music/player.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
@@ -38,10 +38,16 @@ bool ourTicks(const std::vector<uint8_t>& module, music::Profile profile, int32_
     }
     music::Player player(*song, sampleRate, profile);
     ticks.clear();
+    std::vector<float> mix;
     for (int32_t k = 0; k < count; ++k) {
         Tick t;
         t.tick = player.tick;
         song->tickRoutine(player);
+        // Each tick mixed as the player mixes it, so that a sample that ends
+        // stops its voice; the state is read after it, as libxmp reports its
+        // own after each frame.
+        mix.assign(size_t(player.samplesPerTick) * 2, 0.0f);
+        music::mixVoices(player.voices, player.sizes, mix.data(), player.samplesPerTick);
         t.order = player.orderPosition;
         t.row = player.row;
         for (int32_t c = 0; c < std::min<int32_t>(tracedChannels, song->channelCount); ++c) {

@@ -1,6 +1,7 @@
 // What the players report tick by tick, in common units: ours from the Player's
-// channels and voices after each songTick, libxmp from its frame information
-// after each xmp_play_frame, and where libopenmpt starts each row in time.
+// channels and voices after each songTick and its mix, libxmp from its frame
+// information after each xmp_play_frame, and where libopenmpt starts each row
+// in time.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ inline constexpr int32_t tracedChannels = 4;
 struct ChannelTick {
     bool sounding = false;  // a sample playing (at any volume)
     double pitch = 0;       // semitones above C-4 played at 8363 Hz
-    double volume = 0;      // 0..1, everything applied but the global volume
+    double volume = 0;      // 0..1, everything applied: envelope, fade-out, global volume
     double panning = 0;     // the pan number over 255: 0 is the module's left
 };
 
