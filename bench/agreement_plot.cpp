@@ -20,6 +20,7 @@ constexpr int32_t stripHeight = 20;
 constexpr int32_t gap = 4;
 constexpr int32_t height = envelopeHeight + 2 * (gap + stripHeight);
 constexpr double topDb = 10.0, bottomDb = -40.0;
+constexpr size_t framesPerSecond = sampleRate / frameFrames;
 
 struct Rgb {
     uint8_t r, g, b;
@@ -78,12 +79,16 @@ bool writeAgreementPlot(const std::string& path, const Measured (&m)[sideCount])
             canvas.column(x, x > 0 ? previousY[s] : y, y, sideColours[s]);
             previousY[s] = y;
         }
-        const double score = std::min(1.0, departureScore(m, offsetDb, first, count) / (2 * departureThreshold));
+        // The strips judge a second around the column, as the departure search
+        // does: a frame or two alone is too few for the band correlation.
+        const size_t around = std::min(frames, std::max(count, framesPerSecond));
+        const size_t from = first + count / 2 > around / 2 ? std::min(first + count / 2 - around / 2, frames - around) : 0;
+        const double score = std::min(1.0, departureScore(m, offsetDb, from, around) / (2 * departureThreshold));
         const uint8_t fade = uint8_t(std::lround(255 * (1 - score)));
         canvas.column(x, departureTop, departureTop + stripHeight - 1, {255, fade, fade});
-        const bool peersSilent = std::max(levelDb(m[openmpt], first, count), levelDb(m[xmp], first, count)) < -60.0;
+        const bool peersSilent = std::max(levelDb(m[openmpt], from, around), levelDb(m[xmp], from, around)) < -60.0;
         const double peersApart =
-            peersSilent ? 0.0 : std::clamp(1 - bandAgreement(m[openmpt], m[xmp], first, count), 0.0, 1.0);
+            peersSilent ? 0.0 : std::clamp(1 - bandAgreement(m[openmpt], m[xmp], from, around), 0.0, 1.0);
         const uint8_t grey = uint8_t(std::lround(255 * (1 - std::min(1.0, 4 * peersApart))));
         canvas.column(x, peersTop, peersTop + stripHeight - 1, {grey, grey, grey});
     }
