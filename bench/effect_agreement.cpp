@@ -76,6 +76,52 @@ std::string compareTicks(const std::vector<Tick>& ours, const std::vector<Tick>&
     return {};
 }
 
+// The RMS of the mono mix over each tick's frames, over the loudest tick's:
+// the players mix at different gains.
+std::vector<double> tickLevels(const std::vector<int16_t>& pcm, const std::vector<Tick>& ticks) {
+    std::vector<double> levels;
+    size_t at = 0;
+    for (const Tick& t : ticks) {
+        double sum = 0;
+        size_t n = 0;
+        for (; n < size_t(t.frames) && 2 * (at + n) + 1 < pcm.size(); ++n) {
+            const double mono = 0.5 * (double(pcm[2 * (at + n)]) + double(pcm[2 * (at + n) + 1]));
+            sum += mono * mono;
+        }
+        at += n;
+        levels.push_back(n > 0 ? std::sqrt(sum / double(n)) : 0.0);
+    }
+    const double loudest = levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
+    if (loudest > 0)
+        for (double& level : levels) level /= loudest;
+    return levels;
+}
+
+// Each channel alone in ours and libopenmpt, tick by tick on our ticks' frames:
+// when a note is cut, delayed, released or muted by tremor, and the shape of
+// tremolo and slides. libopenmpt reports no channel state, but its sound does.
+std::string compareLevels(const std::vector<uint8_t>& bytes, music::Profile profile, const std::vector<Tick>& ticks,
+                          int32_t channels, std::string& error) {
+    // A gain ramp that ends a little sooner or later moves a tick's level
+    // by less than this.
+    constexpr double levelTolerance = 0.25;
+    uint32_t frames = 0;
+    for (const Tick& t : ticks) frames += uint32_t(t.frames);
+    for (int32_t c = 0; c < channels; ++c) {
+        std::vector<int16_t> pcm[sideCount];
+        if (!renderSides(bytes, profile, frames, c, pcm, error)) return {};
+        const std::vector<double> ourLevels = tickLevels(pcm[ours], ticks);
+        const std::vector<double> openmptLevels = tickLevels(pcm[openmpt], ticks);
+        for (size_t k = 0; k < ticks.size(); ++k) {
+            if (std::abs(ourLevels[k] - openmptLevels[k]) > levelTolerance)
+                return format("order %d row %d tick %d channel %d: heard level ours %.2f, libopenmpt %.2f (of the "
+                              "loudest tick)",
+                              ticks[k].order, ticks[k].row, ticks[k].tick, c + 1, ourLevels[k], openmptLevels[k]);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 FixtureReport compareFixture(const EffectFixture& fixture, music::Profile profile) {
@@ -129,11 +175,17 @@ FixtureReport compareFixture(const EffectFixture& fixture, music::Profile profil
         return report;
     }
     report.ticks = compareTicks(ourTrace, xmpTrace, std::min<int32_t>(tracedChannels, facts.channelCount));
+    report.levels = compareLevels(bytes, profile, ourTrace, std::min<int32_t>(tracedChannels, facts.channelCount), error);
+    if (!error.empty()) {
+        report.failures.push_back(error);
+        return report;
+    }
 
     if (std::abs(facts.seconds[ours] - facts.seconds[openmpt]) > 0.01)
         report.failures.push_back(format("length: ours %.3f s, libopenmpt %.3f s", facts.seconds[ours],
                                          facts.seconds[openmpt]));
     if (!report.rows.empty()) report.failures.push_back("rows: " + report.rows);
+    if (!report.levels.empty()) report.failures.push_back("levels: " + report.levels);
     const bool both = fixture.authority == Authority::both;
     if (both && !report.ticks.empty()) report.failures.push_back("ticks: " + report.ticks);
     for (int p = 0; p < (both ? 2 : 1); ++p) {
@@ -172,6 +224,7 @@ std::string describe(const FixtureReport& r) {
     if (r.authority == Authority::openmpt) out += "    libopenmpt decides: " + r.why + "\n";
     if (!r.rows.empty()) out += "    rows:  " + r.rows + "\n";
     if (!r.ticks.empty()) out += "    ticks: " + r.ticks + "\n";
+    if (!r.levels.empty()) out += "    levels: " + r.levels + "\n";
     for (const std::string& f : r.failures) out += "    fails: " + f + "\n";
     return out;
 }

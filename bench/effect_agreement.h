@@ -1,6 +1,7 @@
 // One effect fixture set beside the peers: its rows in time against
 // libopenmpt's, its ticks (pitch, volume, panning, channel by channel) against
-// libxmp's, and the loudness and band measures against both.
+// libxmp's, each channel's heard level tick by tick against libopenmpt's, and
+// the loudness and band measures against both.
 #pragma once
 
 #include <string>
@@ -21,6 +22,7 @@ struct FixtureReport {
     // The first place each comparison parts, empty where it does not.
     std::string rows;   // against libopenmpt's row starts
     std::string ticks;  // against libxmp's ticks
+    std::string levels; // each channel's heard level tick by tick, against libopenmpt's
     // What fails the fixture, by its authority; empty when it passes.
     std::vector<std::string> failures;
     bool passed() const { return failures.empty(); }

@@ -43,6 +43,7 @@ bool ourTicks(const std::vector<uint8_t>& module, music::Profile profile, int32_
         Tick t;
         t.tick = player.tick;
         song->tickRoutine(player);
+        t.frames = player.samplesPerTick;
         // Each tick mixed as the player mixes it, so that a sample that ends
         // stops its voice; the state is read after it, as libxmp reports its
         // own after each frame.

@@ -25,6 +25,7 @@ struct Tick {
     int32_t order = 0;
     int32_t row = 0;
     int32_t tick = 0;  // within the row
+    int32_t frames = 0;  // the tick's length in output frames (ours only)
     ChannelTick channels[tracedChannels];
 };
 
