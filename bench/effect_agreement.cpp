@@ -134,6 +134,9 @@ FixtureReport compareFixture(const EffectFixture& fixture, music::Profile profil
     SongFacts facts;
     if (!songFacts(bytes, profile, facts, error)) {
         report.failures.push_back(error);
+        // The peers beside each other still say what the fixture should be.
+        std::string peersError;
+        peersAgreement(fixture, report.loudness[2], report.bands[2], peersError);
         return report;
     }
 
