@@ -1,6 +1,6 @@
-// The comparison of one fixture. Timings come from libopenmpt, whose rows
-// decide; tick detail comes from libxmp, the peer that reports it, and counts
-// only where libxmp plays the fixture as libopenmpt does.
+// The comparison of one fixture. Timings come from libopenmpt, whose rows and
+// heard levels decide; channel state comes from libxmp, the peer that reports
+// it, and counts only where libxmp plays the fixture as libopenmpt does.
 #include "bench/effect_agreement.h"
 
 #include <algorithm>
