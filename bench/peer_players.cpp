@@ -3,6 +3,7 @@
 #include "bench/peer_players.h"
 
 #include <libopenmpt/libopenmpt.h>
+#include <libopenmpt/libopenmpt_ext.h>
 #include <xmp.h>
 
 namespace peers {
@@ -24,6 +25,19 @@ public:
         // Loop count 0: the module repeats for ever, as ours does.
         xmp_play_buffer(context_, pcm.data(), int(frames * 4), 0);
     }
+    double songSeconds() override {
+        xmp_module_info info{};
+        xmp_get_module_info(context_, &info);
+        return info.num_sequences > 0 ? info.seq_data[0].duration / 1000.0 : 0.0;
+    }
+    int32_t channelCount() override {
+        xmp_module_info info{};
+        xmp_get_module_info(context_, &info);
+        return info.mod != nullptr ? info.mod->chn : 0;
+    }
+    void soloChannel(int32_t channel) override {
+        for (int32_t c = 0; c < channelCount(); ++c) xmp_channel_mute(context_, c, channel >= 0 && c != channel);
+    }
 
 private:
     xmp_context context_;
@@ -31,8 +45,9 @@ private:
 
 class OpenmptPlayer final : public PeerPlayer {
 public:
-    explicit OpenmptPlayer(openmpt_module* module) : module_(module) {}
-    ~OpenmptPlayer() override { openmpt_module_destroy(module_); }
+    OpenmptPlayer(openmpt_module_ext* extended, const openmpt_module_ext_interface_interactive& interactive)
+        : extended_(extended), module_(openmpt_module_ext_get_module(extended)), interactive_(interactive) {}
+    ~OpenmptPlayer() override { openmpt_module_ext_destroy(extended_); }
     const char* name() const override { return "libopenmpt"; }
     void render(uint32_t frames, std::vector<int16_t>& pcm) override {
         pcm.resize(size_t(frames) * 2);
@@ -44,9 +59,18 @@ public:
             done += got;
         }
     }
+    double songSeconds() override { return openmpt_module_get_duration_seconds(module_); }
+    int32_t channelCount() override { return openmpt_module_get_num_channels(module_); }
+    void soloChannel(int32_t channel) override {
+        for (int32_t c = 0; c < channelCount(); ++c)
+            interactive_.set_channel_mute_status(extended_, c, channel >= 0 && c != channel);
+    }
 
 private:
+    // The extended module owns the plain one; its interactive interface mutes channels.
+    openmpt_module_ext* extended_;
     openmpt_module* module_;
+    openmpt_module_ext_interface_interactive interactive_;
 };
 
 }  // namespace
@@ -73,18 +97,26 @@ PeerPlayer* openXmp(const std::vector<uint8_t>& module, std::string& error) {
 PeerPlayer* openOpenmpt(const std::vector<uint8_t>& module, std::string& error) {
     int code = 0;
     const char* message = nullptr;
-    openmpt_module* loaded = openmpt_module_create_from_memory2(
+    openmpt_module_ext* extended = openmpt_module_ext_create_from_memory(
         module.data(), module.size(), nullptr, nullptr, nullptr, nullptr, &code, &message, nullptr);
-    if (loaded == nullptr) {
+    if (extended == nullptr) {
         error = std::string("libopenmpt refused the module: ") + (message ? message : "?");
         openmpt_free_string(message);
         return nullptr;
     }
     openmpt_free_string(message);
+    openmpt_module_ext_interface_interactive interactive{};
+    if (!openmpt_module_ext_get_interface(extended, LIBOPENMPT_EXT_C_INTERFACE_INTERACTIVE, &interactive,
+                                          sizeof interactive)) {
+        error = "libopenmpt has no interactive interface";
+        openmpt_module_ext_destroy(extended);
+        return nullptr;
+    }
+    openmpt_module* loaded = openmpt_module_ext_get_module(extended);
     openmpt_module_set_repeat_count(loaded, -1);
     openmpt_module_set_render_param(loaded, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
     openmpt_module_set_render_param(loaded, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 100);
-    return new OpenmptPlayer(loaded);
+    return new OpenmptPlayer(extended, interactive);
 }
 
 }  // namespace peers

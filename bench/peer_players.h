@@ -16,6 +16,13 @@ public:
     virtual const char* name() const = 0;
     // Renders the next `frames` frames (the song loops at its end) into pcm.
     virtual void render(uint32_t frames, std::vector<int16_t>& pcm) = 0;
+    // The song's length as the peer reports it: one pass to its end or its
+    // first repeat.
+    virtual double songSeconds() = 0;
+    virtual int32_t channelCount() = 0;
+    // Every channel but `channel` muted (they still play their effects);
+    // a negative channel unmutes them all. Call before rendering.
+    virtual void soloChannel(int32_t channel) = 0;
 };
 
 // Null, with the peer's reason in error, when the peer refuses the module.
