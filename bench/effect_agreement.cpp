@@ -49,21 +49,31 @@ std::string compareRows(const std::vector<RowStart>& ours, const std::vector<Row
 
 bool audible(const ChannelTick& c) { return c.sounding && c.volume > 0; }
 
+// Whether the players disagree on a channel sounding on this tick and the next:
+// a sample that runs out within a tick is reported on either side of it.
+bool soundingDiffers(const std::vector<Tick>& ours, const std::vector<Tick>& theirs, size_t k, int32_t c) {
+    for (size_t t = k; t < std::min({k + 2, ours.size(), theirs.size()}); ++t)
+        if (audible(ours[t].channels[c]) == audible(theirs[t].channels[c])) return false;
+    return true;
+}
+
 std::string compareTicks(const std::vector<Tick>& ours, const std::vector<Tick>& theirs, int32_t channels) {
     const size_t n = std::min(ours.size(), theirs.size());
     for (size_t k = 0; k < n; ++k) {
         const Tick& a = ours[k];
         const Tick& b = theirs[k];
         const std::string where = format("order %d row %d tick %d", b.order, b.row, b.tick);
-        if (a.order != b.order || a.row != b.row || a.tick != b.tick)
+        // libxmp counts the ticks of a delayed row on through its repeats,
+        // ours from 0 in each: only the row must be the same.
+        if (a.order != b.order || a.row != b.row)
             return format("tick %zu: ours at order %d row %d tick %d, libxmp at ", k, a.order, a.row, a.tick) + where;
         for (int32_t c = 0; c < channels; ++c) {
             const ChannelTick& x = a.channels[c];
             const ChannelTick& y = b.channels[c];
             const std::string at = where + format(" channel %d: ", c + 1);
-            if (audible(x) != audible(y))
+            if (soundingDiffers(ours, theirs, k, c))
                 return at + format("ours %s, libxmp %s", audible(x) ? "sounds" : "silent", audible(y) ? "sounds" : "silent");
-            if (!audible(x)) continue;
+            if (!audible(x) || !audible(y)) continue;
             if (std::abs(x.pitch - y.pitch) > pitchToleranceSemitones)
                 return at + format("pitch ours %+.2f, libxmp %+.2f semitones from C-4", x.pitch, y.pitch);
             if (std::abs(x.volume - y.volume) > volumeTolerance)
@@ -193,10 +203,15 @@ FixtureReport compareFixture(const EffectFixture& fixture, music::Profile profil
     if (both && !report.ticks.empty()) report.failures.push_back("ticks: " + report.ticks);
     for (int p = 0; p < (both ? 2 : 1); ++p) {
         const char* peer = p == 0 ? "libopenmpt" : "libxmp";
-        const double required = p == 0 ? openmptAgreement : fixtureAgreement;
-        if (report.loudness[p] < required)
+        // Where the peers' own renders differ (their mixers ramp and round
+        // volumes each their own way), ours is held to libopenmpt as closely
+        // as libxmp comes to it, less a margin, and no closer.
+        const auto required = [&](const double* measure) {
+            return p == 0 ? std::min(openmptAgreement, measure[2] - peerMargin) : fixtureAgreement;
+        };
+        if (report.loudness[p] < required(report.loudness))
             report.failures.push_back(format("loudness against %s %.3f", peer, report.loudness[p]));
-        if (report.bands[p] < required)
+        if (report.bands[p] < required(report.bands))
             report.failures.push_back(format("bands against %s %.3f", peer, report.bands[p]));
     }
     return report;

@@ -34,6 +34,9 @@ struct FixtureReport {
 // libxmp's is where the peers themselves stand on these fixtures.
 inline constexpr double openmptAgreement = 0.98;
 inline constexpr double fixtureAgreement = 0.95;
+// How far below the peers' agreement with each other ours may stand against
+// libopenmpt where that agreement is under openmptAgreement.
+inline constexpr double peerMargin = 0.01;
 
 FixtureReport compareFixture(const EffectFixture& fixture, music::Profile profile);
 

@@ -141,8 +141,9 @@ std::vector<EffectFixture> effectFixtures() {
     const XmCell c4 = cell(C4, 1);
 
     // The effect column.
-    t.add("0xy arpeggio", Puts{{0, 0, cell(C4, 1, 0, 0x0, 0x37)}} + repeated(0, 1, 7, fx(0x0, 0x37)) +
-                              Puts{{8, 0, cell(C5, 2, 0, 0x0, 0x4C)}} + repeated(0, 9, 12, fx(0x0, 0x4C)));
+    differ(t.add("0xy arpeggio", Puts{{0, 0, cell(C4, 1, 0, 0x0, 0x37)}} + repeated(0, 1, 7, fx(0x0, 0x37)) +
+                              Puts{{8, 0, cell(C5, 2, 0, 0x0, 0x4C)}} + repeated(0, 9, 12, fx(0x0, 0x4C))),
+           "libxmp plays x before y; libopenmpt, as the tracker that counts a row's ticks down, y first at speed 6");
     t.add("1xx portamento up", Puts{{0, 0, cell(C4, 1, 0, 0x1, 0x08)}} + repeated(0, 1, 5, fx(0x1, 0x08)) +
                                    repeated(0, 6, 9, fx(0x1, 0x00)));
     t.add("2xx portamento down", Puts{{0, 0, cell(C5, 1, 0, 0x2, 0x08)}} + repeated(0, 1, 5, fx(0x2, 0x08)) +
@@ -179,8 +180,9 @@ std::vector<EffectFixture> effectFixtures() {
         differ(t.add("9xx sample offset past the end", std::move(m)),
                "past the end of a looped sample libxmp plays on, libopenmpt is silent");
     }
-    t.add("Axy volume slide", Puts{{0, 0, cell(C4, 1, 0, 0xA, 0x04)}} + repeated(0, 1, 4, fx(0xA, 0x00)) +
-                                  repeated(0, 5, 8, fx(0xA, 0x30)) + repeated(0, 9, 10, fx(0xA, 0x3F)));
+    differ(t.add("Axy volume slide", Puts{{0, 0, cell(C4, 1, 0, 0xA, 0x04)}} + repeated(0, 1, 4, fx(0xA, 0x00)) +
+                                  repeated(0, 5, 8, fx(0xA, 0x30)) + repeated(0, 9, 10, fx(0xA, 0x3F))),
+           "with both nibbles set (A3F) libxmp slides on the row's first tick too, libopenmpt as the tracker does not");
     {
         XmModule m = baseModule(1);
         m.orders = {0, 1, 2};
@@ -200,8 +202,9 @@ std::vector<EffectFixture> effectFixtures() {
     }
     t.add("E1x fine portamento up", Puts{{0, 0, c4}} + repeated(0, 1, 6, fx(0xE, 0x14)) + repeated(0, 7, 9, fx(0xE, 0x10)));
     t.add("E2x fine portamento down", Puts{{0, 0, c4}} + repeated(0, 1, 6, fx(0xE, 0x24)) + repeated(0, 7, 9, fx(0xE, 0x20)));
-    t.add("E3x glissando", Puts{{0, 0, c4}, {1, 0, fx(0xE, 0x31)}, {2, 0, cell(C5, 1, 0, 0x3, 0x06)}} +
-                               repeated(0, 3, 10, fx(0x3, 0x00)));
+    differ(t.add("E3x glissando", Puts{{0, 0, c4}, {1, 0, fx(0xE, 0x31)}, {2, 0, cell(C5, 1, 0, 0x3, 0x06)}} +
+                               repeated(0, 3, 10, fx(0x3, 0x00))),
+           "libxmp rounds the slide to the nearest note, libopenmpt to the note at or below it");
     t.add("E4x vibrato waveform", Puts{{0, 0, cell(C4, 1, 0, 0xE, 0x41)}, {1, 0, fx(0x4, 0x48)}} +
                                       repeated(0, 2, 5, fx(0x4, 0x00)) +
                                       Puts{{6, 0, fx(0xE, 0x42)}, {7, 0, cell(G4, 1, 0, 0x4, 0x48)}} +
@@ -230,15 +233,17 @@ std::vector<EffectFixture> effectFixtures() {
                         {10, 0, cell(C5, 1, 0, 0xF, 0x20)}});
     t.add("Gxx global volume", Puts{{0, 0, c4}, {0, 1, cell(G4, 2)}, {4, 0, fx(0x10, 0x20)}, {8, 1, fx(0x10, 0x08)},
                                 {12, 0, fx(0x10, 0x40)}}, 2);
-    t.add("Hxy global volume slide", Puts{{0, 0, c4}, {0, 1, cell(G4, 2)}} + repeated(1, 2, 6, fx(0x11, 0x04)) +
-                                         repeated(1, 7, 8, fx(0x11, 0x00)) + repeated(1, 9, 12, fx(0x11, 0x30)), 2);
+    differ(t.add("Hxy global volume slide", Puts{{0, 0, c4}, {0, 1, cell(G4, 2)}} + repeated(1, 2, 6, fx(0x11, 0x04)) +
+                                         repeated(1, 7, 8, fx(0x11, 0x00)) + repeated(1, 9, 12, fx(0x11, 0x30)), 2),
+           "libxmp hears each step of a global volume slide a tick later");
     {
         XmModule m = baseModule(1);
         m.instruments.push_back(envelopeInstrument({{0, 64}, {8, 40}, {30, 0}}, 3, 1, 0x400));
         m.patterns.push_back(pattern({{0, 0, cell(C4, 3)}, {4, 0, fx(0x14, 0x02)}, {8, 0, cell(C4, 1)},
                                       {10, 0, fx(0x14, 0x00)}, {12, 0, cell(G4, 3, 0, 0x14, 0x04)}},
                                      1));
-        t.add("Kxx key off", std::move(m));
+        differ(t.add("Kxx key off", std::move(m)),
+               "the peers fade a released note out differently (bands 0.97 between them)");
     }
     {
         XmModule m = baseModule(1);
@@ -249,16 +254,19 @@ std::vector<EffectFixture> effectFixtures() {
         differ(t.add("Lxx envelope position", std::move(m)),
                "after L10 the peers' envelopes stand 4-6 dB apart for a row");
     }
-    t.add("Pxy panning slide", Puts{{0, 0, c4}} + repeated(0, 1, 4, fx(0x19, 0x40)) + repeated(0, 5, 8, fx(0x19, 0x00)) +
-                                   repeated(0, 9, 12, fx(0x19, 0x08)));
-    t.add("Rxy multi retrigger", Puts{{0, 0, cell(C4, 2, 0, 0x1B, 0x83)}} + repeated(0, 1, 3, fx(0x1B, 0x00)) +
+    differ(t.add("Pxy panning slide", Puts{{0, 0, c4}} + repeated(0, 1, 4, fx(0x19, 0x40)) + repeated(0, 5, 8, fx(0x19, 0x00)) +
+                                   repeated(0, 9, 12, fx(0x19, 0x08))),
+           "libxmp slides the panning the other way (P40 moves it left)");
+    differ(t.add("Rxy multi retrigger", Puts{{0, 0, cell(C4, 2, 0, 0x1B, 0x83)}} + repeated(0, 1, 3, fx(0x1B, 0x00)) +
                                      Puts{{4, 0, cell(G4, 2, 0x20, 0x1B, 0xA2)}} +
                                      repeated(0, 5, 7, fx(0x1B, 0x00)) +
-                                     Puts{{8, 0, cell(C4, 2, 0, 0x1B, 0x64)}, {9, 0, fx(0x1B, 0x00)}});
+                                     Puts{{8, 0, cell(C4, 2, 0, 0x1B, 0x64)}, {9, 0, fx(0x1B, 0x00)}}),
+           "libopenmpt sets a volume-column volume again at each retrigger, libxmp does not");
     t.add("Txy tremor", Puts{{0, 0, cell(C4, 1, 0, 0x1D, 0x21)}} + repeated(0, 1, 5, fx(0x1D, 0x00)) +
                             repeated(0, 6, 9, fx(0x1D, 0x13)));
-    t.add("X1x X2x extra fine portamento", Puts{{0, 0, c4}} + repeated(0, 1, 5, fx(0x21, 0x18)) +
-                                               repeated(0, 6, 7, fx(0x21, 0x10)) + repeated(0, 8, 12, fx(0x21, 0x2F)));
+    differ(t.add("X1x X2x extra fine portamento", Puts{{0, 0, c4}} + repeated(0, 1, 5, fx(0x21, 0x18)) +
+                                               repeated(0, 6, 7, fx(0x21, 0x10)) + repeated(0, 8, 12, fx(0x21, 0x2F))),
+           "X10 and X20 repeat the last extra-fine slide in libopenmpt, do nothing in libxmp");
 
     // The volume column.
     t.add("volume column 10-50 set volume", Puts{{0, 0, cell(C4, 1, 0x30)}, {2, 0, vol(0x10)}, {4, 0, vol(0x50)},
@@ -294,7 +302,8 @@ std::vector<EffectFixture> effectFixtures() {
         XmModule m = baseModule(1);
         m.instruments.push_back(vibratoInstrument(v.type, v.sweep, v.depth, v.rate));
         m.patterns.push_back(pattern({{0, 0, cell(C4, 3)}, {8, 0, cell(G4, 3)}, {12, 0, cell(0, 0, 0, 0x4, 0x44)}}, 1));
-        t.add(v.name, std::move(m));
+        differ(t.add(v.name, std::move(m)),
+               "libxmp runs the instrument's vibrato from another phase (bands 0.97-0.98 between the peers)");
     }
 
     // Key-off, instrument numbers alone, envelopes, and rows that jump twice.

@@ -59,8 +59,10 @@ bool ourTicks(const std::vector<uint8_t>& module, music::Profile profile, int32_
             const double step = voice->stepWhole + voice->stepFraction / 4294967296.0;
             ct.pitch = step > 0 ? 12 * std::log2(step * sampleRate / c4Hz) : -99;
             ct.volume = voice->volume / 127.0;
-            // The pan number as the module gives it (0 left), as libxmp reports it.
-            ct.panning = voice->panning / 255.0;
+            // The pan number as the module gives it (0 left), as libxmp reports
+            // it. The tracker's voices count from the right; the show's take
+            // the module's number as it stands.
+            ct.panning = profile == music::Profile::tracker ? 1.0 - voice->panning / 255.0 : voice->panning / 255.0;
         }
         ticks.push_back(t);
     }

@@ -59,6 +59,7 @@ struct TrackerChannel {
     int32_t tremoloDelta = 0;  // this tick only
     bool tremorMuted = false;  // this tick only
     int32_t vibratoOffset = 0; // period units; kept between ticks as the tracker keeps it
+    bool vibratoThisRow = false;
     int32_t arpeggioOffset = 0;
     uint32_t startFrame = 0;   // where the next triggered note starts (sample offset)
     bool startPastEnd = false; // a sample offset beyond the sample: the note is silent

@@ -73,7 +73,7 @@ void tonePortaStep(const EffectContext& c) {
     ch.tracker.vibratoOffset = 0;
     if (ch.tracker.memory.glissando) {
         ch.tracker.vibratoOffset =
-            nearestNotePeriod(ch.period, ch.tracker.finetune, linearTable(c.player)) - ch.period;
+            notePeriodAtOrBelow(ch.period, ch.tracker.finetune, linearTable(c.player)) - ch.period;
     }
 }
 
@@ -82,19 +82,22 @@ void tonePorta(const EffectContext& c) {
     if (!c.firstTick) tonePortaStep(c);
 }
 
+// The first tick of a row sets the offset where the oscillator stands without
+// moving it; the later ticks set it and move on.
 void vibratoStep(const EffectContext& c) {
     TrackerChannel& t = c.channel.tracker;
     const int32_t size =
         oscillatorMagnitude(t.waveforms & 15, t.vibratoPosition, t.vibratoPosition) * t.memory.vibratoDepth >> 5;
     t.vibratoOffset = static_cast<int8_t>(t.vibratoPosition) < 0 ? -size : size;
-    t.vibratoPosition = static_cast<uint8_t>(t.vibratoPosition + t.memory.vibratoSpeed);
+    t.vibratoThisRow = true;
+    if (!c.firstTick) t.vibratoPosition = static_cast<uint8_t>(t.vibratoPosition + t.memory.vibratoSpeed);
 }
 
 void vibrato(const EffectContext& c) {
     EffectMemory& m = c.channel.tracker.memory;
     if (c.param & 15) m.vibratoDepth = c.param & 15;
     if (c.param >> 4) m.vibratoSpeed = static_cast<uint8_t>((c.param >> 4) * 4);
-    if (!c.firstTick) vibratoStep(c);
+    vibratoStep(c);
 }
 
 void tonePortaVolumeSlide(const EffectContext& c) {
@@ -103,7 +106,7 @@ void tonePortaVolumeSlide(const EffectContext& c) {
 }
 
 void vibratoVolumeSlide(const EffectContext& c) {
-    if (!c.firstTick) vibratoStep(c);
+    vibratoStep(c);
     volumeSlide(c);
 }
 
@@ -111,11 +114,11 @@ void tremolo(const EffectContext& c) {
     TrackerChannel& t = c.channel.tracker;
     if (c.param & 15) t.memory.tremoloDepth = c.param & 15;
     if (c.param >> 4) t.memory.tremoloSpeed = static_cast<uint8_t>((c.param >> 4) * 4);
-    if (c.firstTick) return;
+    // As the vibrato: the first tick reads the oscillator, the later ones move it.
     const int32_t size =
         oscillatorMagnitude(t.waveforms >> 4, t.tremoloPosition, t.vibratoPosition) * t.memory.tremoloDepth >> 6;
     t.tremoloDelta = static_cast<int8_t>(t.tremoloPosition) < 0 ? -size : size;
-    t.tremoloPosition = static_cast<uint8_t>(t.tremoloPosition + t.memory.tremoloSpeed);
+    if (!c.firstTick) t.tremoloPosition = static_cast<uint8_t>(t.tremoloPosition + t.memory.tremoloSpeed);
 }
 
 void setPanning(const EffectContext& c) {
@@ -202,28 +205,35 @@ void multiRetrig(const EffectContext& c) {
     Channel& ch = c.channel;
     if (c.param & 15) ch.retrigInterval = c.param & 15;
     if (c.param >> 4) ch.retrigVolumeChange = static_cast<uint8_t>(c.param >> 4);
-    if (c.firstTick) return;
+    // The count runs on every tick, the row's first included, and on from row
+    // to row until a note starts it again.
     TrackerChannel& t = ch.tracker;
     if (++t.retrigCount < ch.retrigInterval) return;
     t.retrigCount = 0;
     setTrackerVolume(ch, retriggerVolume(ch.retrigVolumeChange, ch.volume));
+    // A volume or panning in the cell's volume column is set again at every
+    // retrigger, over the change.
+    const uint8_t v = c.volumeColumn;
+    if (v >= volumeColumnSetLowest && v <= volumeColumnSetHighest) setTrackerVolume(ch, v - volumeColumnSetLowest);
+    if ((v >> 4) == volumeColumnSetPanning) ch.panning = (v & 15) * 16;
     retriggerNote(ch);
 }
 
 void tremor(const EffectContext& c) {
     TrackerChannel& t = c.channel.tracker;
     const uint8_t param = remember(t.memory.tremor, c.param);
+    // The first tick of a row keeps the phase the last tick left.
     if (c.firstTick) return;
-    // Bit 7 of the position says which phase it is in, the rest how many
-    // ticks of it are left; each phase lasts its nibble plus one.
-    bool off = (t.tremorPosition & 0x80) != 0;
+    // Bit 7 of the position says the note sounds, the rest how many ticks of
+    // the phase are left; each phase lasts its nibble plus one.
+    bool on = (t.tremorPosition & 0x80) != 0;
     int32_t left = (t.tremorPosition & 0x7F) - 1;
     if (left < 0) {
-        off = !off;
-        left = off ? (param & 15) : (param >> 4);
+        on = !on;
+        left = on ? (param >> 4) : (param & 15);
     }
-    t.tremorPosition = static_cast<uint8_t>((off ? 0x80 : 0) | left);
-    t.tremorMuted = off;
+    t.tremorPosition = static_cast<uint8_t>((on ? 0x80 : 0) | left);
+    t.tremorMuted = !on;
 }
 
 void extraFinePorta(const EffectContext& c) {
@@ -380,11 +390,8 @@ void applyVolumeColumnCommand(const EffectContext& c, uint8_t v) {
             if (c.firstTick && x != 0) ch.tracker.memory.vibratoSpeed = static_cast<uint8_t>(x * 4);
             break;
         case volumeColumnVibrato:
-            if (c.firstTick) {
-                if (x != 0) ch.tracker.memory.vibratoDepth = static_cast<uint8_t>(x);
-            } else {
-                vibratoStep(c);
-            }
+            if (c.firstTick && x != 0) ch.tracker.memory.vibratoDepth = static_cast<uint8_t>(x);
+            vibratoStep(c);
             break;
         case volumeColumnSetPanning:
             if (c.firstTick) ch.panning = x * 16;

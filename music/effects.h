@@ -77,6 +77,7 @@ struct EffectContext {
     Channel& channel;
     uint8_t param;
     bool firstTick;
+    uint8_t volumeColumn = 0;  // the cell's, which multi-retrigger reads
 };
 
 // The cell's effect on this tick, first tick or later.

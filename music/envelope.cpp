@@ -77,24 +77,20 @@ void envelopeStep(Channel& ch, EnvelopeState& env, const EnvelopeShape& shape, u
 
 void seekEnvelope(EnvelopeState& env, const EnvelopeShape& shape, int32_t tick) {
     const EnvelopePoint* points = shape.points;
+    // The state the step would have on its way to `tick`: the next step
+    // computes the value there, on a point or between two.
+    int32_t next = 0;
+    while (next < shape.pointCount - 1 && points[next].x < tick) ++next;
     env.tick = tick;
+    env.point = next;
     env.done = 0;
     env.slope = 0;
-    int32_t i = 0;
-    while (i + 1 < shape.pointCount && points[i + 1].x <= tick) ++i;
-    if (i + 1 >= shape.pointCount) {
-        // Past the last point: the next step ends the envelope there.
-        env.point = i;
-        env.current = points[i].y * 65536;
-        env.value = points[i].y;
-        return;
+    if (next > 0 && points[next].x > tick) {
+        const EnvelopePoint& from = points[next - 1];
+        const int32_t dx = points[next].x - from.x;
+        env.slope = dx > 0 ? (points[next].y - from.y) * 65536 / dx : 0;
+        env.current = from.y * 65536 + env.slope * (tick - 1 - from.x);
     }
-    const int32_t dx = points[i + 1].x - points[i].x;
-    const int32_t dy = (points[i + 1].y - points[i].y) * 65536;
-    env.slope = dx > 0 ? dy / dx : 0;
-    env.current = points[i].y * 65536 + env.slope * (tick - points[i].x);
-    env.value = env.current >> 16;
-    env.point = i + 1;
 }
 
 void advanceEnvelopesAndFadeout(Channel& ch, const Instrument& in, Profile profile) {

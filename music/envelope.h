@@ -31,8 +31,8 @@ EnvelopeShape envelopeShape(const EnvelopeSettings& settings, Profile profile = 
 void envelopeStep(Channel& channel, EnvelopeState& state, const EnvelopeShape& shape,
                   uint8_t flagBit);
 
-// Puts an envelope at `tick` as if it had run there from its start (without
-// its sustain and loop): the point before, the slope toward the next.
+// Puts an envelope where its next step computes the value at `tick`, as if it
+// had run there from its start without sustain or loop.
 void seekEnvelope(EnvelopeState& state, const EnvelopeShape& shape, int32_t tick);
 
 // The envelope-and-fade-out work every tick does, row starts included: both

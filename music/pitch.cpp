@@ -61,15 +61,15 @@ int32_t transposePeriod(int32_t period, int32_t semitones, bool linearTable) {
     return static_cast<int32_t>(std::lround(period * std::exp2(-semitones / 12.0)));
 }
 
-int32_t nearestNotePeriod(int32_t period, int8_t finetune, bool linearTable) {
+int32_t notePeriodAtOrBelow(int32_t period, int8_t finetune, bool linearTable) {
     if (linearTable) {
         const int32_t base = linearNotePeriod(0, finetune);
-        const int32_t steps = (base - period + periodUnitsPerSemitone / 2) / periodUnitsPerSemitone;
+        const int32_t steps = (base - period) / periodUnitsPerSemitone;  // toward C-0
         return base - std::max(steps, 0) * periodUnitsPerSemitone;
     }
     if (period <= 0) return period;
-    const double semitones = 12.0 * std::log2(static_cast<double>(amigaNotePeriod(0, finetune)) / period);
-    const int32_t note = std::clamp(static_cast<int32_t>(std::lround(semitones)), 0, 255);
+    int32_t note = 0;
+    while (note < 255 && amigaNotePeriod(static_cast<uint8_t>(note + 1), finetune) >= period) ++note;
     return amigaNotePeriod(static_cast<uint8_t>(note), finetune);
 }
 

@@ -30,9 +30,9 @@ int64_t periodFrequency(int32_t period, int32_t periodDelta, bool linearTable);
 // Song's frequency table.
 int32_t transposePeriod(int32_t period, int32_t semitones, bool linearTable);
 
-// The note period nearest `period` among the notes of the given finetune: what
-// glissando plays while a tone portamento slides.
-int32_t nearestNotePeriod(int32_t period, int8_t finetune, bool linearTable);
+// The period of the highest note (of the given finetune) whose pitch is not
+// above that of `period`: what glissando plays while a tone portamento slides.
+int32_t notePeriodAtOrBelow(int32_t period, int8_t finetune, bool linearTable);
 
 // The tracker's frequency of a period: on the Amiga table exactly 8363 Hz at
 // period 1712 (the show's constant is a little lower).

@@ -47,6 +47,12 @@ namespace {
 // then, once every tick's effects have had their say.
 void trackerSongTick(Player& player) {
     const Song& song = player.song;
+    if (player.tick == 0) {
+        if (player.nextOrder >= 0) player.orderPosition = player.nextOrder;
+        if (player.nextRow >= 0) player.row = player.nextRow;
+        player.nextOrder = -1;
+        player.nextRow = -1;
+    }
     const bool readRow = player.tick == 0 && player.jump.delayRepeats == 0;
     if (readRow) {
         if (player.orderPosition >= song.songLength) player.orderPosition = 0;

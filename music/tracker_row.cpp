@@ -97,15 +97,17 @@ void readCell(Player& player, Channel& ch, const Cell& cell) {
 void firstTickOfRow(Player& player, Channel& ch, const Cell& cell) {
     TrackerChannel& t = ch.tracker;
     t.arpeggioOffset = 0;
-    // A vibrato's offset stays while vibrato goes on into the next row.
-    if (cell.effect != effectVibrato && cell.effect != effectVibratoVolSlide) t.vibratoOffset = 0;
+    // The pitch a vibrato left is given up when a row without one follows;
+    // a glissando's rounding stays.
+    if (t.vibratoThisRow) t.vibratoOffset = 0;
+    t.vibratoThisRow = false;
     t.noteDelayed = delaysNote(cell);
     if (t.noteDelayed) {
         t.delayedCell = cell;
     } else {
         readCell(player, ch, cell);
     }
-    applyEffect({player, ch, cell.param, true}, cell.effect);
+    applyEffect({player, ch, cell.param, true, cell.volume}, cell.effect);
 }
 
 void laterTick(Player& player, Channel& ch, const Cell& cell) {
@@ -115,7 +117,7 @@ void laterTick(Player& player, Channel& ch, const Cell& cell) {
         t.noteDelayed = false;
         readCell(player, ch, t.delayedCell);
     }
-    const EffectContext context{player, ch, cell.param, false};
+    const EffectContext context{player, ch, cell.param, false, cell.volume};
     if (cell.volume != 0) applyVolumeColumnCommand(context, cell.volume);
     applyEffect(context, cell.effect);
 }
@@ -157,8 +159,10 @@ void trackerTick(Player& player, bool readRow) {
         ch.flags = 0;
         ch.periodDelta = 0;
         ch.tracker.tremoloDelta = 0;
-        ch.tracker.tremorMuted = false;
         if (cells == nullptr) continue;
+        // A tremor's silence lasts through the next row's first tick when the
+        // tremor goes on there.
+        if (cells[i].effect != effectTremor) ch.tracker.tremorMuted = false;
         if (readRow) {
             firstTickOfRow(player, ch, cells[i]);
         } else {
@@ -197,8 +201,10 @@ void endTrackerRow(Player& player) {
         // pattern starts from its top.
         if (row >= song.patterns[song.orderTable[order]].rowCount) row = 0;
     }
-    player.row = row;
-    player.orderPosition = order;
+    // Taken when the next tick comes, so that between ticks the position is
+    // that of the row just played.
+    player.nextRow = row;
+    player.nextOrder = order;
 }
 
 }  // namespace music

@@ -10,8 +10,8 @@ namespace music {
 // first and on the passes a pattern delay repeats.
 void trackerTick(Player& player, bool readRow);
 
-// Where the row that just ended leads: the next row, or where its jumps,
-// breaks, loops and delays ask.
+// Where the row that just ended leads (nextOrder and nextRow): the next row,
+// or where its jumps, breaks, loops and delays ask.
 void endTrackerRow(Player& player);
 
 }  // namespace music
