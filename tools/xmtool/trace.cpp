@@ -41,9 +41,9 @@ std::string flagNames(uint8_t flags) {
 
 }  // namespace
 
-void printTrace(const music::Song& song, int rows) {
+void printTrace(const music::Song& song, int rows, music::Profile profile) {
     // The start of playback; the trace runs the ticks without mixing.
-    music::Player player(song);
+    music::Player player(song, music::defaultMixRate, profile);
     const int channels = music::playedChannelCount(song);
     Shown previous[music::channelCapacity];
     for (int c = 0; c < channels; ++c) previous[c] = shownOf(player.channels[c]);
