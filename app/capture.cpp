@@ -16,7 +16,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/startup_settings.h"
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/wav_file.h"
 #include "music/xm_loader.h"

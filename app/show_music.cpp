@@ -1,8 +1,8 @@
 // The show's music: the Song, the Player and the looping output, made once.
 #include "app/show_music.h"
 
-#include "music/audio_output.h"
-#include "music/module_source.h"
+#include "audio/audio_output.h"
+#include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/xm_loader.h"
 #include "platform/audio_device.h"

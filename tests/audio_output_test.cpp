@@ -1,7 +1,7 @@
 // The audio output on the offline device: derived sizes, the prefill and its
 // position records, the feeder refilling behind the cursor, start and stop in
 // every order, and no allocation while playing.
-#include "music/audio_output.h"
+#include "audio/audio_output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/voice.h"
 #include "music/xm_loader.h"

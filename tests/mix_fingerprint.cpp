@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "audio/embedded_module.h"
 #include "music/mixer.h"
-#include "music/module_source.h"
 #include "music/player.h"
 #include "music/song.h"
 #include "music/voice.h"

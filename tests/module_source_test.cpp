@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "audio/embedded_module.h"
 #include "music/xm_loader.h"
 
 namespace {

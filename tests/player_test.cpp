@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/xm_loader.h"
 #include "tests/replayer_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/song.h"
 #include "music/song_length.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/channel.h"
 #include "music/player.h"
 #include "music/sequencer.h"

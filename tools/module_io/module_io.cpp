@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/xm_loader.h"
 
 namespace moduleio {

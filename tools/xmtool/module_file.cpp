@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "music/audio_output.h"
+#include "audio/audio_output.h"
 #include "music/player.h"
 #include "music/song_length.h"
 #include "platform/audio_device.h"
