@@ -66,7 +66,7 @@ Seconds oursSeconds(const std::vector<uint8_t>& bytes, uint32_t frames, music::P
     std::vector<int16_t> pcm;
     for (int r = 0; r < repetitions; ++r) {
         music::LoadError error;
-        music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
+        const std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
         if (song == nullptr) {
             std::fprintf(stderr, "ours: %s\n", error.message);
             return {};
@@ -76,7 +76,6 @@ Seconds oursSeconds(const std::vector<uint8_t>& bytes, uint32_t frames, music::P
         music::Player player(*song, music::defaultMixRate, profile);
         player.render(pcm.data(), int32_t(frames));
         watch.keepBest(best);
-        music::freeSong(song);
     }
     return best;
 }

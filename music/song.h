@@ -95,15 +95,6 @@ struct Instrument {
     std::unique_ptr<Sample[]> sampleStorage;
 };
 
-class Player;
-// What the block fill calls once per tick: songTick, or a stand-in in tests.
-using TickRoutine = void (*)(Player&);
-
-// Supplies plain (not delta-coded) signed PCM of the given width for one sample,
-// instead of the bytes stored in the module.
-using SampleLoader = void (*)(void* buffer, int32_t byteCount, int32_t bits,
-                              int32_t instrumentIndex, int32_t sampleIndex);
-
 inline constexpr uint16_t linearFrequencyTable = 1;  // bit 0 of flags
 
 // The module as loaded: read-only once the loader has returned it. What playing
@@ -124,8 +115,6 @@ struct Song {
     int16_t defaultBpm = 0;
     uint8_t orderTable[256] = {};
     uint8_t initialGlobalVolume = 0;
-    TickRoutine tickRoutine = nullptr;
-    SampleLoader sampleLoader = nullptr;
 
     // What the loader made good in a file that trackers wrote short or odd, so
     // that a tool can tell the musician.

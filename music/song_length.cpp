@@ -22,7 +22,7 @@ SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
     int64_t frames = 0;
     while (frames < limitFrames) {
         const bool rowStart = player->tick == 0;
-        song.tickRoutine(*player);
+        songTick(*player);
         if (rowStart) {
             int64_t& first = firstPlayed[size_t(player->orderPosition & 255) * 256 +
                                          size_t(player->row & 255)];

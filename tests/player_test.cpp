@@ -17,7 +17,7 @@ using namespace replayer_test;
 
 SongPtr embeddedTune() {
     music::LoadError error;
-    SongPtr song(music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error));
+    SongPtr song = music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error);
     EXPECT_NE(song, nullptr) << error.message;
     return song;
 }

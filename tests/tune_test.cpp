@@ -25,10 +25,7 @@ protected:
         song_ = loadSong(embeddedModuleCallbacks, "105", nullptr, &error);
         ASSERT_NE(song_, nullptr) << error.message;
     }
-    void TearDown() override {
-        freeSong(song_);
-    }
-    Song* song_ = nullptr;
+    std::unique_ptr<Song> song_;
 };
 
 TEST_F(EmbeddedTune, KeepsTheShapeTheShowIsTimedTo) {

@@ -56,7 +56,7 @@ void printTrace(const music::Song& song, int rows, music::Profile profile) {
     for (long tickCount = 0; tickCount < 32L * rows; ++tickCount) {
         const int32_t tick = player.tick;
         if (tick == 0 && rowStarts++ == rows) break;
-        song.tickRoutine(player);
+        music::songTick(player);
         std::printf("order %d row %d tick %d\n", player.orderPosition, player.row, tick);
         for (int c = 0; c < channels; ++c) {
             const music::Channel& ch = player.channels[c];
