@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "music/xm_format.h"
+
 namespace music {
 
 // One pattern cell, five bytes with no padding, exactly as the replayer indexes them.
@@ -17,7 +19,9 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 5, "cells are addressed as five-byte records");
 
-inline constexpr uint8_t keyOffNote = 255;  // the file's key-off note, stored as one code
+// The song model's key-off: the loader turns the file's key-off note
+// (xm::fileKeyOffNote, 97) into this one code.
+inline constexpr uint8_t keyOffNote = 255;
 
 struct Pattern {
     int32_t rowCount = 0;
@@ -113,7 +117,7 @@ struct Song {
     uint16_t flags = 0;
     int16_t defaultSpeed = 0;
     int16_t defaultBpm = 0;
-    uint8_t orderTable[256] = {};
+    uint8_t orderTable[xm::orderTableBytes] = {};
     uint8_t initialGlobalVolume = 0;
 
     // What the loader made good in a file that trackers wrote short or odd, so

@@ -123,7 +123,7 @@ bool parseHeader(Reader& in, Song& song, int& filePatternCount) {
         song.orderListWasEmpty = true;
     }
     // The order table has 256 entries; a longer song cannot name more.
-    if (songLength > 256) songLength = 256;
+    if (songLength > xm::orderTableBytes) songLength = uint16_t(xm::orderTableBytes);
     if (channels == 0 || channels > channelCapacity)
         return in.fail("module declares %u channels (1 to %d playable)", channels, channelCapacity);
     if (patterns > maxPatterns) return in.fail("module declares %u patterns", patterns);
@@ -171,9 +171,9 @@ bool decodePatternData(Reader& in, Cell* cells, int cellCount, uint16_t packedBy
             next(cell.effect);
             next(cell.param);
         }
-        if (cell.note == xm::keyOffNote)
+        if (cell.note == xm::fileKeyOffNote)
             cell.note = keyOffNote;
-        else if (cell.note > xm::keyOffNote && cell.note != keyOffNote)
+        else if (cell.note > xm::fileKeyOffNote && cell.note != keyOffNote)
             cell.note = 0;  // would index past the 96-entry sample map
         if (cell.instrument > xm::maxInstrumentNumber) cell.instrument = 0;
     }
@@ -188,7 +188,7 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
     song.patternCount = used > filePatternCount ? used : filePatternCount;
     // Entries past the song length are reached only by a stray jump; one that
     // names no pattern would index past the pattern table.
-    for (int k = song.songLength; k < 256; ++k)
+    for (size_t k = size_t(song.songLength); k < xm::orderTableBytes; ++k)
         if (song.orderTable[k] >= song.patternCount) song.orderTable[k] = 0;
     song.patterns = std::make_unique<Pattern[]>(static_cast<size_t>(song.patternCount));
 
@@ -223,8 +223,8 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
     }
     for (int p = filePatternCount; p < song.patternCount; ++p) {
         if (song.patterns[p].cells) continue;
-        song.patterns[p].rowCount = 64;
-        song.patterns[p].cells = std::make_unique<Cell[]>(static_cast<size_t>(64 * channels));
+        song.patterns[p].rowCount = xm::defaultRowCount;
+        song.patterns[p].cells = std::make_unique<Cell[]>(static_cast<size_t>(xm::defaultRowCount * channels));
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "music/show_subset.h"
 #include "music/song.h"
 #include "music/song_length.h"
+#include "music/xm_format.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
 #include "tools/xmtool/profile_option.h"
@@ -90,7 +91,8 @@ void printCommands(const char* heading, const CommandCounts& counts,
 void printEffects(const music::Song& song, music::Profile profile) {
     CommandCounts effects;
     CommandCounts volumes;
-    bool counted[256] = {};
+    // By pattern number, which an order entry holds in a byte.
+    bool counted[music::xm::orderTableBytes] = {};
     for (int k = 0; k < song.songLength; ++k) {
         const int p = song.orderTable[k];
         if (counted[p] || p >= song.patternCount || !song.patterns[p].cells) continue;
