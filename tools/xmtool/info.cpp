@@ -203,7 +203,7 @@ int runInfo(int argc, char** argv) {
                     "that changed, its period, volume, panning, envelope values (volume/panning),\n"
                     "fade-out and the requests to its voice.\n"
                     "A refused module or an unreadable file: the reason on standard error, exit status 1.\n"
-                    "The length and the trace are those of the profile:\n%s",
+                    "The length and the trace are measured and played in the chosen profile.\n%s",
                     profileHelp);
         return 0;
     }

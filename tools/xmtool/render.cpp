@@ -147,7 +147,8 @@ int runRender(int argc, char** argv) {
                         "on standard error, exit status 1; wrong usage: exit status 2. An existing\n"
                         "OUT.wav is replaced only by a complete render; a device such as /dev/null\n"
                         "is written in place.\n"
-                        "The song's end is where it comes in the profile that plays it.\n%s",
+                        "The song's end is measured in the chosen profile: the tracker's loops,\n"
+                        "jumps and delays move it.\n%s",
                         usage, profileHelp);
             return 0;
         }
