@@ -16,7 +16,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/startup_settings.h"
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/wav_file.h"
 #include "music/xm_loader.h"
@@ -71,7 +71,7 @@ public:
     std::vector<int16_t> pcm;  // interleaved left, right, from show time 0
 
     bool start() {
-        song.reset(music::loadSong(music::embeddedModuleCallbacks, "0"));
+        song = music::loadSong(music::embeddedModuleCallbacks, "0");
         if (!song) return false;
         player = std::make_unique<music::Player>(*song);
         return true;
@@ -89,10 +89,7 @@ public:
     }
 
 private:
-    struct SongDeleter {
-        void operator()(music::Song* s) const { music::freeSong(s); }
-    };
-    std::unique_ptr<music::Song, SongDeleter> song;
+    std::unique_ptr<music::Song> song;
     std::unique_ptr<music::Player> player;
 };
 

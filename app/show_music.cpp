@@ -1,8 +1,10 @@
 // The show's music: the Song, the Player and the looping output, made once.
 #include "app/show_music.h"
 
-#include "music/audio_output.h"
-#include "music/module_source.h"
+#include <memory>
+
+#include "audio/audio_output.h"
+#include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/xm_loader.h"
 #include "platform/audio_device.h"
@@ -28,9 +30,9 @@ bool startMusic(visuals::Show& show) {
     // A page starts the show again after it ended: the song loaded the first
     // time plays from its start once more.
     if (showMusic == nullptr) {
-        const music::Song* song = music::loadSong(music::embeddedModuleCallbacks, "0");
+        std::unique_ptr<music::Song> song = music::loadSong(music::embeddedModuleCallbacks, "0");
         if (song == nullptr) return false;
-        showMusic = new ShowMusic(*song);
+        showMusic = new ShowMusic(*song.release());
     }
     show.musicStopper = stopMusic;
     return showMusic->output.startPlayback(showMusic->player);

@@ -5,6 +5,7 @@
 // usage: amiga_pitch MODULE.xm OURS.wav
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "music/mixer.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
 
     music::LoadError error;
 
-    music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
+    const std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
     if (!song) {
         std::fprintf(stderr, "amiga_pitch: %s\n", error.message);
         return 1;
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     std::vector<float> mix;
     std::vector<int16_t> pcm;
     for (int t = 0; t < totalTicks; ++t) {
-        song->tickRoutine(player);
+        music::songTick(player);
         const int32_t frames = player.samplesPerTick;
         mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
         pcm.resize(mix.size());
@@ -111,6 +112,5 @@ int main(int argc, char** argv) {
         out.insert(out.end(), pcm.begin(), pcm.end());
     }
     writeWav(argv[2], out, player.sizes.mixRate);
-    music::freeSong(song);
     return 0;
 }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "platform/resources.h"
 #include "tools/xmwriter/xm_writer.h"
 

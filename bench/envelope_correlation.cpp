@@ -59,7 +59,7 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_t frames,
              uint32_t windowFrames, double required) {
     music::LoadError loadError;
-    music::Song* song = moduleio::loadSongFromBytes(bytes, nullptr, &loadError);
+    const std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(bytes, nullptr, &loadError);
     if (song == nullptr) {
         std::fprintf(stderr, "%s: ours: %s\n", name.c_str(), loadError.message);
         return false;
@@ -69,7 +69,6 @@ bool compare(const std::string& name, const std::vector<uint8_t>& bytes, uint32_
         music::Player player(*song);
         player.render(ours.data(), int32_t(frames));
     }
-    music::freeSong(song);
     std::string error;
     std::unique_ptr<peers::PeerPlayer> peer(peers::openOpenmpt(bytes, error));
     if (!peer) {

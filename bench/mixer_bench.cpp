@@ -86,7 +86,7 @@ void RenderSong(benchmark::State& state) {
     const benchmodules::NamedModule& module = modules[size_t(state.range(0))];
     state.SetLabel(module.name);
     music::LoadError error;
-    music::Song* song = moduleio::loadSongFromBytes(module.bytes, nullptr, &error);
+    const std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(module.bytes, nullptr, &error);
     if (song == nullptr) {
         state.SkipWithError(error.message);
         return;
@@ -98,7 +98,6 @@ void RenderSong(benchmark::State& state) {
         player.render(pcm.data(), int32_t(frames));
         benchmark::DoNotOptimize(pcm.data());
     }
-    music::freeSong(song);
     state.counters["xRealTime"] = benchmark::Counter(
         double(frames) / rate * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -14,14 +14,11 @@
 namespace agreement {
 namespace {
 
-struct SongDeleter {
-    void operator()(music::Song* song) const { music::freeSong(song); }
-};
-using SongPtr = std::unique_ptr<music::Song, SongDeleter>;
+using SongPtr = std::unique_ptr<music::Song>;
 
 SongPtr loadOurs(const std::vector<uint8_t>& module, std::string& error) {
     music::LoadError loadError;
-    SongPtr song(moduleio::loadSongFromBytes(module, nullptr, &loadError));
+    SongPtr song = moduleio::loadSongFromBytes(module, nullptr, &loadError);
     if (!song) error = std::string("ours: ") + loadError.message;
     return song;
 }

@@ -22,16 +22,13 @@ namespace {
 
 constexpr double c4Hz = 8363.0;
 
-struct SongDeleter {
-    void operator()(music::Song* song) const { music::freeSong(song); }
-};
 
 }  // namespace
 
 bool ourTicks(const std::vector<uint8_t>& module, music::Profile profile, int32_t count, std::vector<Tick>& ticks,
               std::string& error) {
     music::LoadError loadError;
-    std::unique_ptr<music::Song, SongDeleter> song(moduleio::loadSongFromBytes(module, nullptr, &loadError));
+    std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(module, nullptr, &loadError);
     if (!song) {
         error = std::string("ours: ") + loadError.message;
         return false;
@@ -42,7 +39,7 @@ bool ourTicks(const std::vector<uint8_t>& module, music::Profile profile, int32_
     for (int32_t k = 0; k < count; ++k) {
         Tick t;
         t.tick = player.tick;
-        song->tickRoutine(player);
+        music::songTick(player);
         t.frames = player.samplesPerTick;
         // Each tick mixed as the player mixes it, so that a sample that ends
         // stops its voice; the state is read after it, as libxmp reports its
@@ -113,7 +110,7 @@ bool xmpTicks(const std::vector<uint8_t>& module, int32_t count, std::vector<Tic
 bool ourRowStarts(const std::vector<uint8_t>& module, music::Profile profile, double seconds,
                   std::vector<RowStart>& rows, std::string& error) {
     music::LoadError loadError;
-    std::unique_ptr<music::Song, SongDeleter> song(moduleio::loadSongFromBytes(module, nullptr, &loadError));
+    std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(module, nullptr, &loadError);
     if (!song) {
         error = std::string("ours: ") + loadError.message;
         return false;
@@ -122,7 +119,7 @@ bool ourRowStarts(const std::vector<uint8_t>& module, music::Profile profile, do
     rows.clear();
     int64_t frames = 0;
     while (double(frames) < seconds * sampleRate) {
-        song->tickRoutine(player);
+        music::songTick(player);
         // A row held by a pattern delay or looped onto itself starts once, as
         // libopenmpt's reports can only show it.
         if (rows.empty() || rows.back().order != player.orderPosition || rows.back().row != player.row)

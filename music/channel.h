@@ -55,6 +55,7 @@ struct AutoVibratoState {
 struct TrackerChannel {
     const Sample* sample = nullptr;  // the sample the last note started
     int32_t heardPeriod = 0;   // this tick's period after arpeggio, vibrato and auto-vibrato
+    int32_t stepPeriod = 0;    // the period the voice's step was last worked out for
     int32_t heardVolume = 0;   // this tick's volume after tremolo and tremor
     int32_t tremoloDelta = 0;  // this tick only
     bool tremorMuted = false;  // this tick only

@@ -1,6 +1,5 @@
 // Where the player's module bytes come from: the five input callbacks a host
-// hands the loader, the null-safe open-file layer the loader reads through, and
-// the memory stream that serves the embedded module.
+// hands the loader, and the null-safe open-file layer the loader reads through.
 #pragma once
 
 #include <cstdint>
@@ -44,31 +43,5 @@ void closeModuleFile(ModuleFile* file);
 int32_t readModuleFile(void* buffer, int32_t count, ModuleFile* file);
 void seekModuleFile(ModuleFile* file, int32_t offset, uint8_t mode);
 int32_t tellModuleFile(ModuleFile* file);
-
-// The embedded module's stream. The bytes stay mapped for the life of the process.
-struct MemoryFile {
-    int32_t size;
-    int32_t position;
-    const uint8_t* bytes;
-};
-
-// The resource id the embedded module is carried under.
-inline constexpr int moduleResourceId = 105;
-
-// Callbacks over the embedded module; the name is ignored.
-void* memoryFileOpen(const char* name);
-int32_t memoryFileClose(void* handle);
-int32_t memoryFileRead(void* buffer, int32_t count, void* handle);
-void* memoryFileSeek(void* handle, int32_t offset, uint8_t mode);
-int32_t memoryFileTell(void* handle);
-
-// A MemoryFile over any bytes, closed with memoryFileClose; for hosts that serve
-// a module they hold in memory (tools, tests).
-void* memoryFileOver(const uint8_t* bytes, int32_t size);
-
-// The five over the embedded module: what the show loads its music from.
-inline constexpr FileCallbacks embeddedModuleCallbacks{memoryFileOpen, memoryFileClose,
-                                                       memoryFileRead, memoryFileSeek,
-                                                       memoryFileTell};
 
 }  // namespace music

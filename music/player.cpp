@@ -39,7 +39,7 @@ void Player::fillBlock(int16_t* pcm) {
     int32_t framesToTick = samplesLeft;
     for (int32_t done = 0; done < blockFrames;) {
         if (framesToTick == 0) {
-            song.tickRoutine(*this);
+            testTick_ ? testTick_(*this) : songTick(*this);
             // A tick of no frames would have this loop call ticks for ever.
             framesToTick = std::max(samplesPerTick, 1);
         }

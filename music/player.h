@@ -14,6 +14,13 @@
 
 namespace music {
 
+class Player;
+struct PlayerTestSeam;
+
+// One tick of the replayer (music/sequencer.h): what the block fill runs
+// between runs of the mixer, and what the song's length is measured with.
+void songTick(Player& player);
+
 // Where the music stood at the end of a block: the heard position the output
 // reports. Order and row are kept as bytes, as the reports give them.
 struct PlayPosition {
@@ -53,11 +60,6 @@ public:
     // the caller cuts its requests.
     void render(int16_t* pcm, int32_t frames);
 
-    // Mixes the next block (sizes.blockFrames frames) into pcm: the unit of the
-    // feeder's refills. Must not be mixed with render calls that stopped inside
-    // a block.
-    void fillBlock(int16_t* pcm);
-
     // Where the last mixed block ended; order 0, row 0, 0 ms before the first.
     PlayPosition position() const { return position_; }
 
@@ -84,6 +86,19 @@ public:
     Voice voices[voiceCount];
 
 private:
+    // The looping output's feeder fills its ring block by block.
+    friend class AudioOutput;
+    // Tests of the output count the ticks their feeder runs.
+    friend struct PlayerTestSeam;
+
+    // Mixes the next block (sizes.blockFrames frames) into pcm: the unit of the
+    // feeder's refills. Must not be mixed with render calls that stopped inside
+    // a block.
+    void fillBlock(int16_t* pcm);
+
+    // Null: the block fill runs songTick. Only tests put a stand-in here.
+    void (*testTick_)(Player&) = nullptr;
+
     std::unique_ptr<float[]> mix_;      // one block
     std::unique_ptr<int16_t[]> held_;   // a block a render took only part of
     int32_t heldOffsetFrames_ = 0;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "music/xm_format.h"
+
 namespace music {
 
 // One pattern cell, five bytes with no padding, exactly as the replayer indexes them.
@@ -17,7 +19,9 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 5, "cells are addressed as five-byte records");
 
-inline constexpr uint8_t keyOffNote = 255;  // the file's key-off note, stored as one code
+// The song model's key-off: the loader turns the file's key-off note
+// (xm::fileKeyOffNote, 97) into this one code.
+inline constexpr uint8_t keyOffNote = 255;
 
 struct Pattern {
     int32_t rowCount = 0;
@@ -95,15 +99,6 @@ struct Instrument {
     std::unique_ptr<Sample[]> sampleStorage;
 };
 
-class Player;
-// What the block fill calls once per tick: songTick, or a stand-in in tests.
-using TickRoutine = void (*)(Player&);
-
-// Supplies plain (not delta-coded) signed PCM of the given width for one sample,
-// instead of the bytes stored in the module.
-using SampleLoader = void (*)(void* buffer, int32_t byteCount, int32_t bits,
-                              int32_t instrumentIndex, int32_t sampleIndex);
-
 inline constexpr uint16_t linearFrequencyTable = 1;  // bit 0 of flags
 
 // The module as loaded: read-only once the loader has returned it. What playing
@@ -122,10 +117,8 @@ struct Song {
     uint16_t flags = 0;
     int16_t defaultSpeed = 0;
     int16_t defaultBpm = 0;
-    uint8_t orderTable[256] = {};
+    uint8_t orderTable[xm::orderTableBytes] = {};
     uint8_t initialGlobalVolume = 0;
-    TickRoutine tickRoutine = nullptr;
-    SampleLoader sampleLoader = nullptr;
 
     // What the loader made good in a file that trackers wrote short or odd, so
     // that a tool can tell the musician.

@@ -34,7 +34,7 @@ SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
         // A row is read when its first tick comes and no pattern delay repeats
         // it; rows a pattern loop plays again are not repeats of the song.
         const bool rowStart = player->tick == 0 && player->jump.delayRepeats == 0;
-        song.tickRoutine(*player);
+        songTick(*player);
         if (rowStart && !insidePatternLoop(*player)) {
             int64_t& first = firstPlayed[size_t(player->orderPosition & 255) * 256 +
                                          size_t(player->row & 255)];

@@ -94,7 +94,7 @@ void updateVoice(Player& player, Channel& ch, const Sample& sample) {
 }
 
 void updateTrackerVoice(Player& player, Channel& ch, const Sample& sample) {
-    const TrackerChannel& t = ch.tracker;
+    TrackerChannel& t = ch.tracker;
     Voice* v = ch.voice;
     if (ch.flags & CH_TRIGGER) {
         v = startVoice(player, ch, sample);
@@ -109,7 +109,10 @@ void updateTrackerVoice(Player& player, Channel& ch, const Sample& sample) {
     // The file's panning counts from the left, the voice's from the right.
     v->panning = 255 - panning;
     setTargets(*v, v->volume, v->panning);
-    if (t.heardPeriod > 0) {
+    // The step is worked out again only when the heard period moves: a power
+    // of two a channel a tick is a measurable share of a render.
+    if (t.heardPeriod > 0 && t.heardPeriod != t.stepPeriod) {
+        t.stepPeriod = t.heardPeriod;
         const bool linear = (player.song.flags & linearFrequencyTable) != 0;
         const VoiceStep step = voiceStep(trackerPeriodFrequency(t.heardPeriod, linear), player.sizes.mixRate);
         v->stepWhole = step.whole;

@@ -31,7 +31,12 @@ inline constexpr uint32_t patternHeaderBytes = 9;
 inline constexpr uint32_t instrumentHeaderBytes = 243;      // with samples
 inline constexpr uint32_t emptyInstrumentHeaderBytes = 29;  // without samples
 inline constexpr uint32_t sampleHeaderBytes = 40;
+// One byte an entry: the order table has this many entries, whatever the song
+// length.
 inline constexpr size_t orderTableBytes = 256;
+// The rows of a pattern the order list names but the file does not hold, as a
+// tracker makes a new pattern.
+inline constexpr int32_t defaultRowCount = 64;
 
 // A pattern cell: a byte with packedCell set says which of the five fields
 // follow (noteFollows .. paramFollows); any other byte is the note of a full
@@ -40,7 +45,9 @@ inline constexpr uint8_t packedCell = 0x80;
 inline constexpr uint8_t noteFollows = 0x01;  // then instrument 0x02, volume 0x04,
 inline constexpr int32_t cellFields = 5;      // effect 0x08, parameter 0x10
 inline constexpr uint8_t allFieldsFollow = 0x9F;
-inline constexpr uint8_t keyOffNote = 97;     // notes 1..96 are C-0..B-7
+// The key-off note as the file stores it (notes 1..96 are C-0..B-7); the
+// loader turns it into the song model's keyOffNote.
+inline constexpr uint8_t fileKeyOffNote = 97;
 inline constexpr uint8_t maxInstrumentNumber = 128;
 
 // The instrument header: its size, a 22-byte name, a type byte, the sample

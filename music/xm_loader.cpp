@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "music/arithmetic.h"
+#include "music/channel.h"
 #include "music/module_source.h"
-#include "music/sequencer.h"
 #include "music/xm_format.h"
 
 namespace music {
@@ -99,7 +99,6 @@ bool parseHeader(Reader& in, Song& song, int& filePatternCount) {
     char id[xm::moduleIdBytes];
     if (!in.bytes(id, xm::moduleIdBytes) || std::memcmp(id, xm::moduleId, xm::moduleIdBytes) != 0)
         return in.fail("not an XM module");
-    song.tickRoutine = songTick;
     song.initialGlobalVolume = maxVolume;
 
     uint32_t headerBytes = 0;
@@ -124,7 +123,7 @@ bool parseHeader(Reader& in, Song& song, int& filePatternCount) {
         song.orderListWasEmpty = true;
     }
     // The order table has 256 entries; a longer song cannot name more.
-    if (songLength > 256) songLength = 256;
+    if (songLength > xm::orderTableBytes) songLength = uint16_t(xm::orderTableBytes);
     if (channels == 0 || channels > channelCapacity)
         return in.fail("module declares %u channels (1 to %d playable)", channels, channelCapacity);
     if (patterns > maxPatterns) return in.fail("module declares %u patterns", patterns);
@@ -172,9 +171,9 @@ bool decodePatternData(Reader& in, Cell* cells, int cellCount, uint16_t packedBy
             next(cell.effect);
             next(cell.param);
         }
-        if (cell.note == xm::keyOffNote)
+        if (cell.note == xm::fileKeyOffNote)
             cell.note = keyOffNote;
-        else if (cell.note > xm::keyOffNote && cell.note != keyOffNote)
+        else if (cell.note > xm::fileKeyOffNote && cell.note != keyOffNote)
             cell.note = 0;  // would index past the 96-entry sample map
         if (cell.instrument > xm::maxInstrumentNumber) cell.instrument = 0;
     }
@@ -189,7 +188,7 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
     song.patternCount = used > filePatternCount ? used : filePatternCount;
     // Entries past the song length are reached only by a stray jump; one that
     // names no pattern would index past the pattern table.
-    for (int k = song.songLength; k < 256; ++k)
+    for (size_t k = size_t(song.songLength); k < xm::orderTableBytes; ++k)
         if (song.orderTable[k] >= song.patternCount) song.orderTable[k] = 0;
     song.patterns = std::make_unique<Pattern[]>(static_cast<size_t>(song.patternCount));
 
@@ -224,8 +223,8 @@ bool parsePatterns(Reader& in, Song& song, int filePatternCount) {
     }
     for (int p = filePatternCount; p < song.patternCount; ++p) {
         if (song.patterns[p].cells) continue;
-        song.patterns[p].rowCount = 64;
-        song.patterns[p].cells = std::make_unique<Cell[]>(static_cast<size_t>(64 * channels));
+        song.patterns[p].rowCount = xm::defaultRowCount;
+        song.patterns[p].cells = std::make_unique<Cell[]>(static_cast<size_t>(xm::defaultRowCount * channels));
     }
     return true;
 }
@@ -370,15 +369,15 @@ std::vector<uint8_t> expandAdpcm(const std::vector<uint8_t>& stored, uint32_t fr
 
 // Reads the sample's stored bytes into its frames, widens 8-bit data, undoes the
 // delta coding and writes the guard frame.
-void loadSampleData(Reader& in, Song& song, const StoredSample& stored) {
+void loadSampleData(Reader& in, SampleLoader sampleLoader, const StoredSample& stored) {
     Sample& s = *stored.sample;
     const uint32_t dataBytes = s.bits / 8 * s.length;
-    const bool supplied = song.sampleLoader != nullptr;
+    const bool supplied = sampleLoader != nullptr;
     std::vector<uint8_t> bytes;
     uint32_t consumedBytes = dataBytes;
     if (supplied) {
         bytes.resize(size_t{dataBytes});
-        song.sampleLoader(bytes.data(), static_cast<int32_t>(dataBytes), s.bits, stored.instrumentIndex,
+        sampleLoader(bytes.data(), static_cast<int32_t>(dataBytes), s.bits, stored.instrumentIndex,
                           stored.sampleIndex);
         if (stored.adpcm) consumedBytes = stored.bytes;
         in.skip(static_cast<int32_t>(consumedBytes));
@@ -452,14 +451,14 @@ bool parseInstrument(Reader& in, Instrument& ins, int index, std::vector<StoredS
     return true;
 }
 
-void loadStoredSamples(Reader& in, Song& song, std::vector<StoredSample>& stored) {
+void loadStoredSamples(Reader& in, SampleLoader sampleLoader, std::vector<StoredSample>& stored) {
     for (const StoredSample& sample : stored) {
         if (sample.sample == nullptr || sample.sample->length == 0) {
             // Data no kept frame holds, such as a 16-bit sample of one byte.
             if (sample.bytes > 0) in.skip(static_cast<int32_t>(sample.bytes));
             continue;
         }
-        loadSampleData(in, song, sample);
+        loadSampleData(in, sampleLoader, sample);
     }
     stored.clear();
 }
@@ -469,7 +468,8 @@ void loadStoredSamples(Reader& in, Song& song, std::vector<StoredSample>& stored
 // are left in `stored` (1.02, 1.03). Trackers that save only the instruments
 // in use end the file after the last of them: from an instrument the file
 // ends inside, all are empty.
-bool parseInstruments(Reader& in, Song& song, bool dataFollow, std::vector<StoredSample>& stored) {
+bool parseInstruments(Reader& in, Song& song, bool dataFollow, SampleLoader sampleLoader,
+                      std::vector<StoredSample>& stored) {
     song.instruments = std::make_unique<Instrument[]>(static_cast<size_t>(song.instrumentCount));
     for (int i = 0; i < song.instrumentCount; ++i) {
         for (const Sample*& slot : song.instruments[i].samples) slot = &emptySample;
@@ -485,15 +485,15 @@ bool parseInstruments(Reader& in, Song& song, bool dataFollow, std::vector<Store
             song.firstMissingInstrument = static_cast<int16_t>(i + 1);
             break;
         }
-        if (dataFollow) loadStoredSamples(in, song, stored);
+        if (dataFollow) loadStoredSamples(in, sampleLoader, stored);
     }
     return true;
 }
 
 }  // namespace
 
-Song* loadSong(const FileCallbacks& source, const char* name, SampleLoader sampleLoader,
-               LoadError* error) {
+std::unique_ptr<Song> loadSong(const FileCallbacks& source, const char* name, SampleLoader sampleLoader,
+                               LoadError* error) {
     if (error != nullptr) error->message[0] = '\0';
     ModuleFile* file = openModuleFile(source, name);
     Reader in(file, error);
@@ -501,19 +501,20 @@ Song* loadSong(const FileCallbacks& source, const char* name, SampleLoader sampl
         in.fail(source.complete() ? "cannot open the module" : "no module source installed");
         return nullptr;
     }
-    Song* song = nullptr;
+    std::unique_ptr<Song> song;
     bool parsed = false;
     try {
-        song = new Song{};
-        song->sampleLoader = sampleLoader;
+        song = std::make_unique<Song>();
         int filePatternCount = 0;
         std::vector<StoredSample> stored;
         parsed = parseHeader(in, *song, filePatternCount);
         if (parsed && song->formatVersion < xm::version104) {
-            parsed = parseInstruments(in, *song, false, stored) && parsePatterns(in, *song, filePatternCount);
-            if (parsed) loadStoredSamples(in, *song, stored);
+            parsed = parseInstruments(in, *song, false, sampleLoader, stored) &&
+                     parsePatterns(in, *song, filePatternCount);
+            if (parsed) loadStoredSamples(in, sampleLoader, stored);
         } else if (parsed) {
-            parsed = parsePatterns(in, *song, filePatternCount) && parseInstruments(in, *song, true, stored);
+            parsed = parsePatterns(in, *song, filePatternCount) &&
+                     parseInstruments(in, *song, true, sampleLoader, stored);
         }
     } catch (const std::bad_alloc&) {
         in.fail("out of memory");
@@ -524,15 +525,7 @@ Song* loadSong(const FileCallbacks& source, const char* name, SampleLoader sampl
         if (error != nullptr) error->message[0] = '\0';
         return song;
     }
-    freeSong(song);
     return nullptr;
-}
-
-bool freeSong(Song* song) {
-    if (!song) return false;
-    // Patterns, instruments, samples and their frames are owned by the records.
-    delete song;
-    return true;
 }
 
 }  // namespace music

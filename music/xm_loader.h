@@ -2,6 +2,9 @@
 // and frees Songs.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "music/module_source.h"
 #include "music/song.h"
 
@@ -13,14 +16,18 @@ struct LoadError {
     char message[128] = {};
 };
 
-// A new Song, or null when the module cannot be opened or is refused; the
-// error, when given, then says why. The name is passed to the open callback.
-Song* loadSong(const FileCallbacks& source, const char* name, SampleLoader sampleLoader = nullptr,
-               LoadError* error = nullptr);
+// Supplies plain (not delta-coded) signed PCM of the given width for one sample,
+// instead of the bytes stored in the module.
+using SampleLoader = void (*)(void* buffer, int32_t byteCount, int32_t bits,
+                              int32_t instrumentIndex, int32_t sampleIndex);
 
-// False for a null Song; otherwise releases the Song and all it owns. No
-// Player may be playing it any more.
-bool freeSong(Song* song);
+// A new Song, or null when the module cannot be opened or is refused; the
+// error, when given, then says why. The name is passed to the open callback;
+// the sample loader, when given, serves this load's sample data. The Song owns
+// its patterns, instruments, samples and frames; no Player may be playing it
+// when it is released.
+std::unique_ptr<Song> loadSong(const FileCallbacks& source, const char* name,
+                               SampleLoader sampleLoader = nullptr, LoadError* error = nullptr);
 
 // The largest stored sample the loader accepts. Larger lengths come only from
 // damaged headers and would have the loader zero-fill gigabytes.

@@ -13,7 +13,7 @@ cmake --build build --target compose xmtool
 out=build/tune
 mkdir -p "$out"
 build/bin/compose "$out/tune.xm"
-build/bin/xmtool render "$out/tune.xm" -o "$out/ours.wav" --seconds 88
+build/bin/xmtool render "$out/tune.xm" -o "$out/ours.wav" --seconds 88 --profile show
 # Outside references only: Debian's module players load and render it too.
 openmpt123 --batch --quiet --force --samplerate 44100 --no-float --filter 2 --dither 0 \
   -o "$out/openmpt123.wav" "$out/tune.xm"

@@ -1,7 +1,7 @@
 // The audio output on the offline device: derived sizes, the prefill and its
 // position records, the feeder refilling behind the cursor, start and stop in
 // every order, and no allocation while playing.
-#include "music/audio_output.h"
+#include "audio/audio_output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/voice.h"
 #include "music/xm_loader.h"
@@ -69,6 +69,16 @@ void* __wrap_realloc(void* block, std::size_t size) {
 }
 }
 
+namespace music {
+
+// The seam the Player opens for these tests: its block fill runs a stand-in
+// for songTick.
+struct PlayerTestSeam {
+    static void runTicksWith(Player& player, void (*tick)(Player&)) { player.testTick_ = tick; }
+};
+
+}  // namespace music
+
 namespace {
 
 using music::Song;
@@ -94,8 +104,12 @@ protected:
         song.defaultBpm = 155;  // 711 frames per tick
         song.defaultSpeed = 6;
         song.initialGlobalVolume = 64;
-        song.tickRoutine = countingTick;
         return song;
+    }
+
+    static music::Player& counting(music::Player& player) {
+        music::PlayerTestSeam::runTicksWith(player, countingTick);
+        return player;
     }
 
     // Moves the cursor and waits until the feeder has made a whole pass after
@@ -107,7 +121,8 @@ protected:
     }
 
     Song song = countingSong();
-    music::Player player{song};
+    music::Player countedPlayer{song};
+    music::Player& player = counting(countedPlayer);
     platform::OfflineAudioDevice device;
     music::AudioOutput output{device};
 };
@@ -247,13 +262,13 @@ TEST_F(AudioOutput, NothingIsAllocatedWhilePlaying) {
 
 namespace {
 
-using SongPointer = std::unique_ptr<Song, bool (*)(Song*)>;
+using SongPointer = std::unique_ptr<Song>;
 
 // The show's tune, freed at the end of the test; null (with the loader's
 // reason on the log) when it cannot be loaded.
 SongPointer loadEmbeddedTune() {
     music::LoadError error;
-    SongPointer tune(music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error), music::freeSong);
+    SongPointer tune = music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error);
     if (tune == nullptr) ADD_FAILURE() << error.message;
     return tune;
 }

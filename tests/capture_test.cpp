@@ -65,10 +65,12 @@ protected:
         return run(args);
     }
 
-    // xmtool's render of the embedded module: the WAV file's bytes.
+    // xmtool's render of the embedded module as the show plays it: the WAV
+    // file's bytes.
     std::string renderedMusic(const std::string& seconds) {
         const std::string file = dir.path() + "/xmtool-" + seconds + ".wav";
-        EXPECT_EQ(run({MORROWFADE_XMTOOL, "render", "-o", file, "--seconds", seconds}), 0) << errors;
+        EXPECT_EQ(run({MORROWFADE_XMTOOL, "render", "-o", file, "--seconds", seconds, "--profile", "show"}), 0)
+            << errors;
         return readBytes(file);
     }
 

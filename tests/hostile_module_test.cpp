@@ -59,10 +59,7 @@ void operator delete[](void* block, std::size_t) noexcept { operator delete(bloc
 
 namespace {
 
-struct SongDeleter {
-    void operator()(music::Song* song) const { music::freeSong(song); }
-};
-using SongPtr = std::unique_ptr<music::Song, SongDeleter>;
+using SongPtr = std::unique_ptr<music::Song>;
 
 // Each class costs at most a fixed megabyte, eight times its size and what
 // the format itself allows beyond that.
@@ -74,7 +71,7 @@ TEST(HostileModules, CostMemoryInProportionToTheirSizeAndPlayToTheEnd) {
         const size_t before = liveBytes.load();
         peakBytes.store(before);
         music::LoadError error;
-        SongPtr song(moduleio::loadSongFromBytes(hostile.bytes, nullptr, &error));
+        SongPtr song = moduleio::loadSongFromBytes(hostile.bytes, nullptr, &error);
         ASSERT_TRUE(song) << error.message;
         EXPECT_LE(peakBytes.load() - before, bound) << "a file of " << hostile.bytes.size() << " bytes";
         // Ten seconds of it: a per-frame cost that grew with the step would make

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "audio/embedded_module.h"
 #include "music/mixer.h"
-#include "music/module_source.h"
 #include "music/player.h"
 #include "music/song.h"
 #include "music/voice.h"
@@ -94,7 +94,7 @@ int main() {
     // The embedded module: ten seconds through the sequencer, the replayer, the
     // voice update and the mixer.
     LoadError error;
-    Song* song = loadSong(embeddedModuleCallbacks, "0", nullptr, &error);
+    const std::unique_ptr<Song> song = loadSong(embeddedModuleCallbacks, "0", nullptr, &error);
     if (song == nullptr) {
         std::fprintf(stderr, "embedded module: %s\n", error.message);
         return 1;
@@ -108,7 +108,6 @@ int main() {
         player.render(music.data(), frames);
         hash.add(music.data(), music.size() * sizeof(int16_t));
     }
-    freeSong(song);
 
     std::printf("%016" PRIx64 "\n", hash.value);
     return 0;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "audio/embedded_module.h"
 #include "music/xm_loader.h"
 
 namespace {
@@ -58,10 +59,9 @@ TEST(ModuleSource, MemoryFileServesTheEmbeddedModuleWhateverTheName) {
     }
     // The loader reads it through the callbacks.
     LoadError error;
-    Song* song = loadSong(embeddedModuleCallbacks, "0", nullptr, &error);
+    const std::unique_ptr<Song> song = loadSong(embeddedModuleCallbacks, "0", nullptr, &error);
     ASSERT_NE(song, nullptr) << error.message;
     EXPECT_GE(song->channelCount, 1);
-    EXPECT_TRUE(freeSong(song));
 }
 
 TEST(ModuleSource, MemoryFileReadsStopAtTheEnd) {

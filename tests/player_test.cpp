@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/xm_loader.h"
 #include "tests/replayer_fixture.h"
 
@@ -17,7 +17,7 @@ using namespace replayer_test;
 
 SongPtr embeddedTune() {
     music::LoadError error;
-    SongPtr song(music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error));
+    SongPtr song = music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error);
     EXPECT_NE(song, nullptr) << error.message;
     return song;
 }

@@ -18,8 +18,6 @@ std::vector<Row> pattern(int rowCount, std::vector<Row> rows, int channels) {
     return rows;
 }
 
-void SongDeleter::operator()(Song* song) const { freeSong(song); }
-
 namespace {
 
 xmwriter::XmEnvelope xmEnvelope(const TestEnvelope& e) {
@@ -79,7 +77,7 @@ std::vector<uint8_t> writeModule(const TestModule& m) {
 SongPtr buildSong(const TestModule& module) {
     const std::vector<uint8_t> bytes = writeModule(module);
     LoadError error;
-    SongPtr song(moduleio::loadSongFromBytes(bytes, nullptr, &error));
+    SongPtr song = moduleio::loadSongFromBytes(bytes, nullptr, &error);
     EXPECT_NE(song, nullptr) << error.message;
     return song;
 }
@@ -87,7 +85,7 @@ SongPtr buildSong(const TestModule& module) {
 TestPlayer::TestPlayer(const TestModule& module)
     : song_(buildSong(module)), player_(std::make_unique<music::Player>(*song_)) {}
 
-void TestPlayer::tick() { song_->tickRoutine(*player_); }
+void TestPlayer::tick() { songTick(*player_); }
 
 void TestPlayer::ticks(int count) {
     for (int i = 0; i < count; ++i) tick();

@@ -73,10 +73,7 @@ struct TestModule {
 // A pattern of rowCount rows of the given width, with rows placed from the top.
 std::vector<Row> pattern(int rowCount, std::vector<Row> rows, int channels = 1);
 
-struct SongDeleter {
-    void operator()(music::Song* song) const;
-};
-using SongPtr = std::unique_ptr<music::Song, SongDeleter>;
+using SongPtr = std::unique_ptr<music::Song>;
 
 // The module's bytes, written by the XM writer.
 std::vector<uint8_t> writeModule(const TestModule& module);

@@ -15,10 +15,7 @@ namespace {
 
 using namespace music;
 
-struct SongDeleter {
-    void operator()(Song* song) const { freeSong(song); }
-};
-using SongPtr = std::unique_ptr<Song, SongDeleter>;
+using SongPtr = std::unique_ptr<Song>;
 
 // Patterns of the given row counts, played in the given order.
 SongPtr songOf(std::vector<uint16_t> rowCounts, std::vector<uint8_t> orders, uint16_t speed,
@@ -34,7 +31,7 @@ SongPtr songOf(std::vector<uint16_t> rowCounts, std::vector<uint8_t> orders, uin
         m.patterns.push_back(p);
     }
     LoadError error;
-    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m), nullptr, &error));
+    SongPtr song = moduleio::loadSongFromBytes(xmwriter::writeXm(m), nullptr, &error);
     EXPECT_TRUE(song) << error.message;
     return song;
 }
@@ -155,7 +152,7 @@ TEST(Sequencer, LookupSampleFollowsTheInstrumentAndItsSampleMap) {
     ins.sampleMap[12] = 16;  // past the 16 slots
     m.instruments = {ins};
     LoadError error;
-    SongPtr song(moduleio::loadSongFromBytes(xmwriter::writeXm(m), nullptr, &error));
+    SongPtr song = moduleio::loadSongFromBytes(xmwriter::writeXm(m), nullptr, &error);
     ASSERT_TRUE(song) << error.message;
     const Instrument* first = &song->instruments[0];
 

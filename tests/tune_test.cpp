@@ -1,4 +1,4 @@
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/song.h"
 #include "music/song_length.h"
@@ -25,10 +25,7 @@ protected:
         song_ = loadSong(embeddedModuleCallbacks, "105", nullptr, &error);
         ASSERT_NE(song_, nullptr) << error.message;
     }
-    void TearDown() override {
-        freeSong(song_);
-    }
-    Song* song_ = nullptr;
+    std::unique_ptr<Song> song_;
 };
 
 TEST_F(EmbeddedTune, KeepsTheShapeTheShowIsTimedTo) {

@@ -387,7 +387,7 @@ TEST_F(ShowUnderWine, WaveOutPlaysWhatTheOfflineRenderMakes) {
     ASSERT_TRUE(fs::is_regular_file(xmtool)) << "MORROWFADE_XMTOOL: " << xmtool;
     const fs::path reference = directory_ / "reference.wav";
     ASSERT_EQ(std::system((shellQuote(xmtool) + " render -o " + shellQuote(reference.string()) +
-                           " --seconds 12 >/dev/null").c_str()),
+                           " --seconds 12 --profile show >/dev/null").c_str()),
               0);
     const std::vector<int16_t> expected = readWavSamples(reference);
     ASSERT_GT(expected.size(), size_t(44100 * 2 * 10));

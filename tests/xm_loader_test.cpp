@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/channel.h"
 #include "music/player.h"
 #include "music/sequencer.h"
@@ -21,16 +21,13 @@ namespace {
 using namespace xmwriter;
 using music::Song;
 
-struct SongDeleter {
-    void operator()(Song* song) const { music::freeSong(song); }
-};
-using SongPtr = std::unique_ptr<Song, SongDeleter>;
+using SongPtr = std::unique_ptr<Song>;
 
 // Why the last load of this file's tests was refused.
 music::LoadError lastError;
 
 SongPtr load(const std::vector<uint8_t>& bytes, music::SampleLoader loader = nullptr) {
-    return SongPtr(moduleio::loadSongFromBytes(bytes, loader, &lastError));
+    return moduleio::loadSongFromBytes(bytes, loader, &lastError);
 }
 
 SongPtr load(const XmModule& module) { return load(writeXm(module)); }
@@ -111,8 +108,6 @@ TEST(XmLoader, HeaderFieldsAndNames) {
     EXPECT_EQ(song->usedPatternCount, 2);
     EXPECT_EQ(song->patternCount, 2);
     EXPECT_EQ(song->initialGlobalVolume, 64);
-    EXPECT_EQ(song->tickRoutine, &music::songTick);
-    EXPECT_EQ(song->sampleLoader, +loader);
     EXPECT_STREQ(song->title, "Dusk over the river");
     EXPECT_STREQ(song->trackerName, "FastTracker v2.00");
     EXPECT_STREQ(song->instruments[0].name, "pad, twenty-two bytes!");
@@ -689,7 +684,6 @@ TEST(XmLoader, FailsWithoutAModuleSource) {
     EXPECT_EQ(music::loadSong(moduleio::diskFileCallbacks(), "/nonexistent/module.xm", nullptr, &error),
               nullptr);
     EXPECT_STREQ(error.message, "cannot open the module");
-    EXPECT_FALSE(music::freeSong(nullptr));
 }
 
 // Every Song the loader hands out must keep the promises the replayer and the

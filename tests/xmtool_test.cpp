@@ -165,6 +165,126 @@ TEST(Xmtool, MissingFilesAndWrongUsageFail) {
     EXPECT_NE(run.out.find("standard error"), std::string::npos);
 }
 
+// Every command that plays takes the profile by name, and a wrong one is a
+// usage error that says what the names are.
+TEST(Xmtool, ProfileOptionTakesShowOrTracker) {
+    const std::string path = scratchPath("profiled.xm");
+    writeFile(path, xmwriter::writeXm(describedModule()));
+    const std::string wav = scratchPath("profiled.wav");
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"info " + path + " --profile loud", 2, "xmtool info: unknown profile 'loud': show or tracker\n"},
+        {"info --profile Show " + path, 2, "xmtool info: unknown profile 'Show': show or tracker\n"},
+        {"info " + path + " --profile", 2, "xmtool info: --profile needs a value: show or tracker\n"},
+        {"render " + path + " -o " + wav + " --profile ''", 2,
+         "xmtool render: unknown profile '': show or tracker\n"},
+        {"render " + path + " -o " + wav + " --profile", 2,
+         "xmtool render: --profile needs a value: show or tracker\n"},
+        {"play " + path + " --profile fast", 2, "xmtool play: unknown profile 'fast': show or tracker\n"},
+        {"play " + path + " --profile", 2, "xmtool play: --profile needs a value: show or tracker\n"},
+        {"info --profile show " + path, 0, ""},
+        {"info " + path + " --profile tracker --trace 1", 0, ""},
+        {"render " + path + " --profile show -o " + wav + " --seconds 0.1", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = xmtool(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.says);
+    }
+    EXPECT_EQ(slurp(wav).size(), 44u + 4410u * 4u) << "only the good render wrote the file";
+    for (const char* command : {"info", "render", "play"}) {
+        const ToolRun help = xmtool(std::string(command) + " --help");
+        EXPECT_NE(help.out.find("--profile tracker (the default)"), std::string::npos) << command;
+        EXPECT_NE(help.out.find("--profile show plays"), std::string::npos) << command;
+    }
+}
+
+// Without the option the song plays as its tracker plays it.
+TEST(Xmtool, TheTrackerProfileIsTheDefault) {
+    xmwriter::XmModule m = describedModule();
+    m.patterns[1].cells.resize(32 * 6);
+    // A note that slides up from the start, and a vibrato the show ignores.
+    m.patterns[1].cells[0] = {49, 1, 0, 1, 0x08};
+    m.patterns[1].cells[1] = {37, 1, 0, 4, 0x48};
+    const std::string path = scratchPath("default-profile.xm");
+    writeFile(path, xmwriter::writeXm(m));
+
+    EXPECT_NE(xmtool("info " + path).out.find("profile: tracker\n"), std::string::npos);
+    EXPECT_NE(xmtool("info " + path + " --profile show").out.find("profile: show\n"), std::string::npos);
+    EXPECT_EQ(xmtool("info " + path + " --trace 2").out,
+              xmtool("info " + path + " --trace 2 --profile tracker").out);
+
+    const std::string plain = scratchPath("default-profile.wav");
+    const std::string tracker = scratchPath("default-profile-tracker.wav");
+    ASSERT_EQ(xmtool("render " + path + " -o " + plain + " --seconds 1").status, 0);
+    ASSERT_EQ(xmtool("render " + path + " -o " + tracker + " --seconds 1 --profile tracker").status, 0);
+    EXPECT_EQ(slurp(plain), slurp(tracker));
+}
+
+// The commands of the patterns the order list plays, each pattern counted
+// once; a pattern no order names is never heard and not counted.
+TEST(Xmtool, InfoListsTheCommandsAModuleUses) {
+    using namespace xmwriter;
+    XmModule m;
+    m.channelCount = 2;
+    m.orders = {0, 0, 1};
+    m.patterns.resize(3);
+    for (XmPattern& p : m.patterns) {
+        p.rowCount = 4;
+        p.cells.resize(8);
+    }
+    m.patterns[0].cells[0] = {49, 1, 0x40, 3, 0x10};  // tone portamento, set volume
+    m.patterns[0].cells[2] = {0, 0, 0xB3, 3, 0};      // tone portamento, vibrato
+    m.patterns[0].cells[3] = {0, 0, 0, 0, 0};         // nothing: effect 0, parameter 0
+    m.patterns[1].cells[1] = {0, 0, 0x50, 3, 0};
+    m.patterns[1].cells[4] = {0, 0, 0xF2, 14, 0x93};  // retrigger, tone portamento
+    m.patterns[1].cells[5] = {0, 0, 0, 5, 0x01};
+    m.patterns[1].cells[6] = {0, 0, 0, 5, 0x10};
+    m.patterns[1].cells[7] = {0, 0, 0, 0, 0x37};      // arpeggio
+    m.patterns[2].cells[0] = {0, 0, 0xA1, 7, 0x11};   // never played
+    const std::string path = scratchPath("commands.xm");
+    writeFile(path, writeXm(m));
+
+    const std::string listing =
+        "effects:\n"
+        "  0xy arpeggio: 1 cell\n"
+        "  3xx tone portamento: 3 cells\n"
+        "  5xy tone portamento and volume slide: 2 cells%s\n"
+        "  E9x retrigger note: 1 cell%s\n"
+        "%s"
+        "volume column:\n"
+        "  10-50 set volume: 2 cells\n"
+        "  Bx vibrato: 1 cell%s\n"
+        "  Fx tone portamento: 1 cell\n"
+        "%s";
+    auto expected = [&](bool show) {
+        const char* mark = show ? " (ignored by the show)" : "";
+        char text[1024];
+        std::snprintf(text, sizeof text, listing.c_str(), mark, mark,
+                      show ? "  the show's player ignores 2 of these, in 3 cells\n" : "", mark,
+                      show ? "  the show's player ignores 1 of these, in 1 cell\n" : "");
+        return std::string(text);
+    };
+    for (const bool show : {false, true}) {
+        SCOPED_TRACE(show ? "show" : "tracker");
+        const ToolRun run = xmtool("info " + path + (show ? " --profile show" : ""));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const size_t at = run.out.find("effects:");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(at), expected(show));
+    }
+
+    m.patterns[0].cells.clear();
+    m.patterns[1].cells.clear();
+    writeFile(path, writeXm(m));
+    const ToolRun run = xmtool("info " + path + " --profile show");
+    EXPECT_NE(run.out.find("effects: none\nvolume column: none\n"), std::string::npos) << run.out;
+}
+
 // A composer's view of the replayer: two rows at speed 3, a note with a fading
 // envelope, then a key-off. Channel 2 has no cell yet but instrument index 0 and
 // a volume of 0: instrument 1's envelope runs on it, silently, until row 1.
@@ -191,7 +311,8 @@ TEST(Xmtool, InfoTracePrintsTheReplayerPerTick) {
     const std::string path = scratchPath("traced.xm");
     writeFile(path, writeXm(m));
 
-    const ToolRun run = xmtool("info " + path + " --trace 2");
+    // The show's replayer, whose every step this trace pins down.
+    const ToolRun run = xmtool("info " + path + " --trace 2 --profile show");
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string expected =
         "trace: 2 rows, speed 3, 125 BPM, 882 frames per tick\n"

@@ -15,7 +15,7 @@ platform::ResourceBytes platform::findResource(int) { return {}; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
-    music::Song* song = moduleio::loadSongFromBytes(bytes);
+    const std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(bytes);
     if (song == nullptr) return 0;
     {
         // A second: long enough that a cost per frame growing with the pitch
@@ -24,6 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<int16_t> pcm(size_t(music::defaultMixRate) * 2);
         player.render(pcm.data(), music::defaultMixRate);
     }
-    music::freeSong(song);
     return 0;
 }

@@ -172,7 +172,7 @@ class Show(PageTest):
         with tempfile.TemporaryDirectory() as directory:
             wav = os.path.join(directory, "render.wav")
             subprocess.run([os.path.join(HOST_BIN_DIR, "xmtool"), "render", "--seconds", str(seconds),
-                            "-o", wav], check=True)
+                            "--profile", "show", "-o", wav], check=True)
             rendered = wav_samples(wav)
         self.assertEqual(len(played), len(rendered))
         if played != rendered:

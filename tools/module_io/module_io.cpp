@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/xm_loader.h"
 
 namespace moduleio {
@@ -45,15 +45,15 @@ music::FileCallbacks diskFileCallbacks() {
     return music::fileCallbacks(diskOpen, diskClose, diskRead, diskSeek, diskTell);
 }
 
-music::Song* loadSongFromBytes(const std::vector<uint8_t>& bytes, music::SampleLoader sampleLoader,
-                               music::LoadError* error) {
+std::unique_ptr<music::Song> loadSongFromBytes(const std::vector<uint8_t>& bytes,
+                                               music::SampleLoader sampleLoader, music::LoadError* error) {
     // The open callback has only a name to go by: the bytes are the ones served
     // while this load runs.
     servedBytes = &bytes;
     const music::FileCallbacks buffer = music::fileCallbacks(
         bufferOpen, music::memoryFileClose, music::memoryFileRead, music::memoryFileSeek,
         music::memoryFileTell);
-    music::Song* song = music::loadSong(buffer, "memory", sampleLoader, error);
+    std::unique_ptr<music::Song> song = music::loadSong(buffer, "memory", sampleLoader, error);
     servedBytes = nullptr;
     return song;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "music/module_source.h"
@@ -15,8 +16,8 @@ namespace moduleio {
 music::FileCallbacks diskFileCallbacks();
 
 // Loads the module from bytes in memory; the error, when given, says why not.
-music::Song* loadSongFromBytes(const std::vector<uint8_t>& bytes,
-                               music::SampleLoader sampleLoader = nullptr,
-                               music::LoadError* error = nullptr);
+std::unique_ptr<music::Song> loadSongFromBytes(const std::vector<uint8_t>& bytes,
+                                               music::SampleLoader sampleLoader = nullptr,
+                                               music::LoadError* error = nullptr);
 
 }  // namespace moduleio

@@ -2,13 +2,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "music/effect_names.h"
 #include "music/output_sizes.h"
+#include "music/show_subset.h"
 #include "music/song.h"
 #include "music/song_length.h"
+#include "music/xm_format.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
+#include "tools/xmtool/profile_option.h"
 #include "tools/xmtool/trace.h"
 
 namespace {
@@ -48,11 +53,77 @@ std::string named(const char* name) {
     return name[0] != '\0' ? ", named \"" + printable(name) + "\"" : "";
 }
 
-void printSong(const music::Song& song) {
+// Cells counted per command, and whether the show acts on the command.
+struct CommandCount {
+    long cells = 0;
+    bool showActs = true;
+};
+using CommandCounts = std::map<int32_t, CommandCount>;
+
+// One line per command; under the show profile, those it ignores are marked
+// and summed up, so a musician knows what the show will not play.
+void printCommands(const char* heading, const CommandCounts& counts,
+                   std::string (*name)(int32_t), bool markIgnored) {
+    if (counts.empty()) {
+        std::printf("%s: none\n", heading);
+        return;
+    }
+    std::printf("%s:\n", heading);
+    int ignoredCommands = 0;
+    long ignoredCells = 0;
+    for (const auto& [key, count] : counts) {
+        const bool ignored = markIgnored && !count.showActs;
+        std::printf("  %s: %ld cell%s%s\n", name(key).c_str(), count.cells, count.cells == 1 ? "" : "s",
+                    ignored ? " (ignored by the show)" : "");
+        if (ignored) {
+            ++ignoredCommands;
+            ignoredCells += count.cells;
+        }
+    }
+    if (ignoredCommands > 0) {
+        std::printf("  the show's player ignores %d of these, in %ld cell%s\n", ignoredCommands, ignoredCells,
+                    ignoredCells == 1 ? "" : "s");
+    }
+}
+
+// The commands of the cells that can be heard: those of the patterns the order
+// list plays, each pattern counted once however often it plays.
+void printEffects(const music::Song& song, music::Profile profile) {
+    CommandCounts effects;
+    CommandCounts volumes;
+    // By pattern number, which an order entry holds in a byte.
+    bool counted[music::xm::orderTableBytes] = {};
+    for (int k = 0; k < song.songLength; ++k) {
+        const int p = song.orderTable[k];
+        if (counted[p] || p >= song.patternCount || !song.patterns[p].cells) continue;
+        counted[p] = true;
+        const music::Pattern& pattern = song.patterns[p];
+        for (int c = 0; c < pattern.rowCount * song.channelCount; ++c) {
+            const music::Cell& cell = pattern.cells[c];
+            // Effect 0 with parameter 0 is the empty effect column.
+            if (cell.effect != 0 || cell.param != 0) {
+                CommandCount& count = effects[music::effectCommandKey(cell.effect, cell.param)];
+                ++count.cells;
+                count.showActs = music::showActsOnEffect(cell.effect, cell.param);
+            }
+            if (cell.volume != 0) {
+                CommandCount& count = volumes[music::volumeCommandKey(cell.volume)];
+                ++count.cells;
+                count.showActs = music::showActsOnVolumeColumn(cell.volume);
+            }
+        }
+    }
+    const bool markIgnored = profile == music::Profile::show;
+    printCommands("effects", effects, music::effectCommandName, markIgnored);
+    printCommands("volume column", volumes, music::volumeCommandName, markIgnored);
+}
+
+void printSong(const music::Song& song, music::Profile profile) {
     std::printf("title: %s\n", printable(song.title).c_str());
     std::printf("tracker: %s\n", printable(song.trackerName).c_str());
+    std::printf("profile: %s\n", music::profileName(profile));
     const int32_t rate = music::defaultMixRate;
-    const music::SongLength length = music::measureSongLength(song, rate);
+    const music::SongLength length = music::measureSongLength(song, rate, profile);
     if (length.capped) {
         std::printf("length: more than %s (no row comes back)\n",
                     formatDuration(length.frames, rate).c_str());
@@ -113,29 +184,38 @@ void printSong(const music::Song& song) {
                         s.panning, s.relativeNote, named(s.name).c_str());
         }
     }
+    printEffects(song, profile);
 }
 
 }  // namespace
 
 int runInfo(int argc, char** argv) {
     if (argc == 1 && !std::strcmp(argv[0], "--help")) {
-        std::printf("usage: xmtool info FILE [--trace ROWS]\n"
+        std::printf("usage: xmtool info FILE [--trace ROWS] [--profile show|tracker]\n"
                     "Loads FILE with the player's loader and prints what it made of it, and the\n"
                     "song's length: to the end of the order list or the first jump back to a\n"
                     "row already played, and the loop that follows.\n"
+                    "Then the commands the patterns the order list plays use, effect column\n"
+                    "and volume column, with the number of cells each; with --profile show,\n"
+                    "those the show's player ignores are marked.\n"
                     "--trace ROWS then plays the first ROWS rows through the replayer, without\n"
                     "mixing, and prints per tick the order, row and tick and, for every channel\n"
                     "that changed, its period, volume, panning, envelope values (volume/panning),\n"
                     "fade-out and the requests to its voice.\n"
-                    "A refused module or an unreadable file: the reason on standard error, exit status 1.\n");
+                    "A refused module or an unreadable file: the reason on standard error, exit status 1.\n"
+                    "The length and the trace are measured and played in the chosen profile.\n%s",
+                    profileHelp);
         return 0;
     }
-    // The trace option may stand before or after the file.
+    // The options may stand before or after the file.
     const char* path = nullptr;
     long traceRows = 0;
+    music::Profile profile = defaultProfile;
     bool usageOk = true;
     for (int i = 0; i < argc && usageOk; ++i) {
-        if (!std::strcmp(argv[i], "--trace")) {
+        if (!std::strcmp(argv[i], "--profile")) {
+            if (!readProfileOption("info", i + 1 < argc ? argv[++i] : nullptr, profile)) return 2;
+        } else if (!std::strcmp(argv[i], "--trace")) {
             char* end = nullptr;
             traceRows = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
             usageOk = end && *end == 0 && traceRows > 0 && traceRows <= 100000;
@@ -147,13 +227,14 @@ int runInfo(int argc, char** argv) {
         }
     }
     if (!usageOk || !path) {
-        std::fprintf(stderr, "usage: xmtool info FILE [--trace ROWS]   (ROWS: 1 to 100000)\n");
+        std::fprintf(stderr,
+                     "usage: xmtool info FILE [--trace ROWS] [--profile show|tracker]   (ROWS: 1 to 100000)\n");
         return 2;
     }
     const SongPtr song = loadModuleForCommand(path);
     if (!song) return 1;
     std::printf("module: %s\n", path);
-    printSong(*song);
-    if (traceRows > 0) printTrace(*song, static_cast<int>(traceRows));
+    printSong(*song, profile);
+    if (traceRows > 0) printTrace(*song, static_cast<int>(traceRows), profile);
     return 0;
 }

@@ -15,22 +15,24 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"info", "info FILE [--trace ROWS]",
+    {"info", "info FILE [--trace ROWS] [--profile show|tracker]",
      "load FILE with the player's loader and print what it made of it: title,\n"
      "      tracker, length, channels, order list, patterns, instruments and samples\n"
-     "      with their names, envelopes, speed and tempo;\n"
+     "      with their names, envelopes, speed and tempo, and the effects and\n"
+     "      volume-column commands it uses, counted in cells (--profile show marks\n"
+     "      those the show's player ignores);\n"
      "      --trace ROWS: then play ROWS rows through the replayer and print, per tick,\n"
      "      each changed channel's period, volume, panning, envelopes and flags",
      runInfo},
-    {"render", "render [FILE] -o OUT.wav|- [--seconds N | --loops N]",
+    {"render", "render [FILE] -o OUT.wav|- [--seconds N | --loops N] [--profile show|tracker]",
      "render FILE (the embedded module when FILE is left out) to a 16-bit stereo\n"
      "      44100 Hz WAV file (- for standard output) with the player, as fast as the\n"
      "      machine allows: to the song's end (the order list ends or jumps back to\n"
      "      a row already played), then its loop N more times; or N seconds",
      runRender},
-    {"play", "play [FILE]",
+    {"play", "play [FILE] [--profile show|tracker]",
      "play FILE (or the embedded module) through the audio device to the song's\n"
-     "      end, the way the show plays its music; space pauses, q or Ctrl-C stops",
+     "      end, on the show's live path; space pauses, q or Ctrl-C stops",
      runPlay},
 };
 
@@ -38,6 +40,12 @@ void printHelp(std::FILE* out) {
     std::fprintf(out, "usage: xmtool COMMAND [ARGS]\n\ncommands:\n");
     for (const Command& c : commands) std::fprintf(out, "  xmtool %s\n      %s\n", c.usage, c.summary);
     std::fprintf(out,
+                 "\nProfiles (info, render and play):\n"
+                 "  tracker  the default: every effect of the effect and volume columns, the\n"
+                 "           instruments' auto-vibrato and the quirks songs rely on, as the\n"
+                 "           tracker plays them: the song as it was written\n"
+                 "  show     the effect subset the show's tune was written with, exactly as\n"
+                 "           the show plays it; other commands are ignored\n"
                  "\nA module the loader refuses, or a file that cannot be read, is reported on\n"
                  "standard error with the reason, and xmtool exits with status 1.\n"
                  "Wrong usage exits with status 2. xmtool --version prints the version.\n");

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "music/module_source.h"
+#include "audio/embedded_module.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
-
-void SongDeleter::operator()(music::Song* song) const { music::freeSong(song); }
 
 namespace {
 
@@ -46,7 +44,7 @@ SongPtr loadModuleForCommand(const char* path) {
     music::LoadError error;
     SongPtr song;
     if (path == nullptr) {
-        song.reset(music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error));
+        song = music::loadSong(music::embeddedModuleCallbacks, "0", nullptr, &error);
     } else {
         const std::string problem = fileProblem(path);
         if (!problem.empty()) {
@@ -64,8 +62,8 @@ SongPtr loadModuleForCommand(const char* path) {
             readWhole = std::ferror(file) == 0;
             std::fclose(file);
         }
-        song.reset(readWhole ? moduleio::loadSongFromBytes(bytes, nullptr, &error)
-                             : music::loadSong(moduleio::diskFileCallbacks(), path, nullptr, &error));
+        song = readWhole ? moduleio::loadSongFromBytes(bytes, nullptr, &error)
+                         : music::loadSong(moduleio::diskFileCallbacks(), path, nullptr, &error);
     }
     if (!song) std::fprintf(stderr, "xmtool: %s: %s\n", moduleName(path), error.message);
     return song;

@@ -7,10 +7,7 @@
 
 #include "music/song.h"
 
-struct SongDeleter {
-    void operator()(music::Song* song) const;
-};
-using SongPtr = std::unique_ptr<music::Song, SongDeleter>;
+using SongPtr = std::unique_ptr<music::Song>;
 
 // Null after saying why on standard error ("xmtool: PATH: no such file").
 // A null path loads the embedded module.

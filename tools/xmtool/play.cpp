@@ -10,12 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "music/audio_output.h"
+#include "audio/audio_output.h"
 #include "music/player.h"
 #include "music/song_length.h"
 #include "platform/audio_device.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
+#include "tools/xmtool/profile_option.h"
 
 namespace {
 
@@ -62,23 +63,28 @@ char nextKey(int waitMs, bool& inputOpen) {
     return key;
 }
 
-const char* const usage = "usage: xmtool play [FILE]\n";
+const char* const usage = "usage: xmtool play [FILE] [--profile show|tracker]\n";
 
 }  // namespace
 
 int runPlay(int argc, char** argv) {
     const char* input = nullptr;
+    music::Profile profile = defaultProfile;
     for (int k = 0; k < argc; ++k) {
         if (std::strcmp(argv[k], "--help") == 0) {
             std::printf("%s"
                         "Plays FILE, or the module embedded in the show when FILE is left out,\n"
-                        "through the system's audio device, the way the show plays its music,\n"
-                        "to the song's end. Space pauses and resumes; q or Ctrl-C stops. On a\n"
+                        "through the system's audio device, on the live path the show plays its\n"
+                        "music on, to the song's end. Space pauses and resumes; q or Ctrl-C stops. On a\n"
                         "terminal a status line shows the order, the row and the time heard.\n"
                         "No audio device, a refused module or an unreadable file: the reason on\n"
-                        "standard error, exit status 1; stopped by Ctrl-C: 130.\n",
-                        usage);
+                        "standard error, exit status 1; stopped by Ctrl-C: 130.\n%s",
+                        usage, profileHelp);
             return 0;
+        }
+        if (std::strcmp(argv[k], "--profile") == 0) {
+            if (!readProfileOption("play", k + 1 < argc ? argv[++k] : nullptr, profile)) return 2;
+            continue;
         }
         if (argv[k][0] == '-' || input != nullptr) {
             std::fprintf(stderr, "xmtool play: unexpected '%s'\n%s", argv[k], usage);
@@ -97,9 +103,9 @@ int runPlay(int argc, char** argv) {
     const SongPtr song = loadModuleForCommand(input);
     if (!song) return 1;
 
-    music::Player player(*song);
+    music::Player player(*song, music::defaultMixRate, profile);
     const int32_t rate = player.sizes.mixRate;
-    const music::SongLength length = music::measureSongLength(*song, rate);
+    const music::SongLength length = music::measureSongLength(*song, rate, profile);
     const std::string lengthText = formatDuration(length.frames, rate);
     const auto lengthTime = std::chrono::duration<double>(double(length.frames) / rate);
 

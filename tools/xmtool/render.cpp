@@ -19,6 +19,7 @@
 #include "platform/output_file.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
+#include "tools/xmtool/profile_option.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ constexpr long maxLoops = 1000;
 constexpr int32_t chunkFrames = 1 << 15;
 constexpr int32_t mixRate = music::defaultMixRate;
 
-const char* const usage = "usage: xmtool render [FILE] -o OUT.wav|- [--seconds N | --loops N]\n";
+const char* const usage =
+    "usage: xmtool render [FILE] -o OUT.wav|- [--seconds N | --loops N] [--profile show|tracker]\n";
 
 void printProgress(int64_t done, int64_t wanted) {
     std::fprintf(stderr, "\rrendering: %6.1f s of %.1f s", double(done) / mixRate,
@@ -42,6 +44,7 @@ struct RenderOptions {
     const char* output = nullptr;
     double seconds = 0;  // 0: to the song's end
     long loops = 0;
+    music::Profile profile = defaultProfile;
     bool secondsGiven = false;
     bool loopsGiven = false;
 };
@@ -50,7 +53,9 @@ struct RenderOptions {
 int parseOptions(int argc, char** argv, RenderOptions& options) {
     for (int k = 0; k < argc; ++k) {
         const std::string argument = argv[k];
-        if (argument == "-o" || argument == "--seconds" || argument == "--loops") {
+        if (argument == "--profile") {
+            if (!readProfileOption("render", k + 1 < argc ? argv[++k] : nullptr, options.profile)) return 2;
+        } else if (argument == "-o" || argument == "--seconds" || argument == "--loops") {
             if (k + 1 == argc) {
                 std::fprintf(stderr, "xmtool render: %s needs a value\n%s", argument.c_str(), usage);
                 return 2;
@@ -110,7 +115,7 @@ int parseOptions(int argc, char** argv, RenderOptions& options) {
 int64_t framesToRender(const music::Song& song, const RenderOptions& options) {
     const int64_t most = int64_t(maxSeconds * mixRate);
     if (options.secondsGiven) return std::llround(options.seconds * mixRate);
-    const music::SongLength length = music::measureSongLength(song, mixRate);
+    const music::SongLength length = music::measureSongLength(song, mixRate, options.profile);
     if (length.capped) {
         std::fprintf(stderr,
                      "xmtool: %s: the song does not come back to a row it played within %lld "
@@ -141,8 +146,10 @@ int runRender(int argc, char** argv) {
                         "to standard output. A refused module or an unwritable output: the reason\n"
                         "on standard error, exit status 1; wrong usage: exit status 2. An existing\n"
                         "OUT.wav is replaced only by a complete render; a device such as /dev/null\n"
-                        "is written in place.\n",
-                        usage);
+                        "is written in place.\n"
+                        "The song's end is measured in the chosen profile: the tracker's loops,\n"
+                        "jumps and delays move it.\n%s",
+                        usage, profileHelp);
             return 0;
         }
     }
@@ -173,7 +180,7 @@ int runRender(int argc, char** argv) {
 
     const auto begin = std::chrono::steady_clock::now();
     const int64_t frames = framesToRender(*song, options);
-    music::Player player(*song, mixRate);
+    music::Player player(*song, mixRate, options.profile);
     std::vector<int16_t> pcm(size_t(chunkFrames) * 2);
     std::vector<uint8_t> bytes = music::wavHeader(uint32_t(frames), mixRate);
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();

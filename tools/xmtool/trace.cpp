@@ -41,9 +41,9 @@ std::string flagNames(uint8_t flags) {
 
 }  // namespace
 
-void printTrace(const music::Song& song, int rows) {
+void printTrace(const music::Song& song, int rows, music::Profile profile) {
     // The start of playback; the trace runs the ticks without mixing.
-    music::Player player(song);
+    music::Player player(song, music::defaultMixRate, profile);
     const int channels = music::playedChannelCount(song);
     Shown previous[music::channelCapacity];
     for (int c = 0; c < channels; ++c) previous[c] = shownOf(player.channels[c]);
@@ -56,7 +56,7 @@ void printTrace(const music::Song& song, int rows) {
     for (long tickCount = 0; tickCount < 32L * rows; ++tickCount) {
         const int32_t tick = player.tick;
         if (tick == 0 && rowStarts++ == rows) break;
-        song.tickRoutine(player);
+        music::songTick(player);
         std::printf("order %d row %d tick %d\n", player.orderPosition, player.row, tick);
         for (int c = 0; c < channels; ++c) {
             const music::Channel& ch = player.channels[c];

@@ -198,7 +198,7 @@ void writeInstrumentSampleData(ByteSink& out, const XmInstrument& instrument, Xm
 }  // namespace
 
 std::vector<uint8_t> writeXm(const XmModule& module, XmLayout* layout) {
-    require(module.orders.size() <= 256, "at most 256 orders");
+    require(module.orders.size() <= music::xm::orderTableBytes, "at most 256 orders");
     require(module.patterns.size() <= 0xFFFF && module.instruments.size() <= 0xFFFF, "too many patterns or instruments");
     std::vector<uint8_t> bytes;
     ByteSink out(bytes);

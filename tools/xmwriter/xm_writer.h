@@ -20,10 +20,10 @@ struct XmCell {
     uint8_t param = 0;
 };
 
-inline constexpr uint8_t xmKeyOff = music::xm::keyOffNote;
+inline constexpr uint8_t xmKeyOff = music::xm::fileKeyOffNote;
 
 struct XmPattern {
-    uint16_t rowCount = 64;
+    uint16_t rowCount = music::xm::defaultRowCount;
     // rowCount x channelCount cells, row by row. Left empty, the pattern is
     // written with no data at all (packed size 0), as trackers store blank patterns.
     std::vector<XmCell> cells;

@@ -1,6 +1,6 @@
 // The looping output: the ring, its feeder thread, start and stop of playback.
 // The feeder and the starting thread share three byte flags and nothing else.
-#include "music/audio_output.h"
+#include "audio/audio_output.h"
 
 #include <new>
 
