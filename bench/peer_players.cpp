@@ -116,7 +116,6 @@ PeerPlayer* openOpenmpt(const std::vector<uint8_t>& module, std::string& error) 
     openmpt_module_set_repeat_count(loaded, -1);
     openmpt_module_set_render_param(loaded, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
     openmpt_module_set_render_param(loaded, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 100);
-    openmpt_module_set_render_param(loaded, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, 3);
     return new OpenmptPlayer(extended, interactive);
 }
 

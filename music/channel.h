@@ -59,6 +59,8 @@ struct TrackerChannel {
     int32_t heardVolume = 0;   // this tick's volume after tremolo and tremor
     int32_t tremoloDelta = 0;  // this tick only
     bool tremorMuted = false;  // this tick only
+    bool volumeAtOnce = false; // this tick's volume was set, not slid: no glide
+    int32_t globalVolumeHeard = 0;  // the global volume the voice last had
     int32_t vibratoOffset = 0; // period units; kept between ticks as the tracker keeps it
     bool vibratoThisRow = false;
     int32_t arpeggioOffset = 0;

@@ -142,7 +142,7 @@ void positionJump(const EffectContext& c) {
 }
 
 void setVolume(const EffectContext& c) {
-    if (c.firstTick) setTrackerVolume(c.channel, std::min<int32_t>(c.param, 64));
+    if (c.firstTick) setTrackerVolumeAtOnce(c.channel, std::min<int32_t>(c.param, 64));
 }
 
 void patternBreak(const EffectContext& c) {
@@ -182,6 +182,7 @@ void keyOff(const EffectContext& c) {
 
 void setEnvelopePosition(const EffectContext& c) {
     if (!c.firstTick) return;
+    c.channel.tracker.volumeAtOnce = true;
     const Instrument& in = channelInstrument(c.player, c.channel);
     if (in.volumeEnvelope.type & envelopeOn) {
         seekEnvelope(c.channel.volumeEnvelope, envelopeShape(in.volumeEnvelope, Profile::tracker), c.param);
@@ -214,7 +215,7 @@ void multiRetrig(const EffectContext& c) {
     // A volume or panning in the cell's volume column is set again at every
     // retrigger, over the change.
     const uint8_t v = c.volumeColumn;
-    if (v >= volumeColumnSetLowest && v <= volumeColumnSetHighest) setTrackerVolume(ch, v - volumeColumnSetLowest);
+    if (v >= volumeColumnSetLowest && v <= volumeColumnSetHighest) setTrackerVolumeAtOnce(ch, v - volumeColumnSetLowest);
     if ((v >> 4) == volumeColumnSetPanning) ch.panning = (v & 15) * 16;
     retriggerNote(ch);
 }
@@ -233,6 +234,8 @@ void tremor(const EffectContext& c) {
         left = on ? (param >> 4) : (param & 15);
     }
     t.tremorPosition = static_cast<uint8_t>((on ? 0x80 : 0) | left);
+    // The tracker switches a tremor's sound on and off at once.
+    if (t.tremorMuted == on) t.volumeAtOnce = true;
     t.tremorMuted = !on;
 }
 
@@ -273,7 +276,8 @@ void patternLoop(const EffectContext& c, uint8_t x) {
 }
 
 void retrigger(const EffectContext& c, uint8_t x) {
-    if (!c.firstTick && x != 0 && c.player.tick % x == 0) retriggerNote(c.channel);
+    // E90 starts the note again on the row's first tick, once.
+    if (c.firstTick ? x == 0 : x != 0 && c.player.tick % x == 0) retriggerNote(c.channel);
 }
 
 void fineVolumeUp(const EffectContext& c, uint8_t x) {
@@ -286,7 +290,7 @@ void fineVolumeDown(const EffectContext& c, uint8_t x) {
 
 void noteCut(const EffectContext& c, uint8_t x) {
     const int32_t tick = c.firstTick ? 0 : c.player.tick;
-    if (tick == x) setTrackerVolume(c.channel, 0);
+    if (tick == x) setTrackerVolumeAtOnce(c.channel, 0);
 }
 
 void patternDelay(const EffectContext& c, uint8_t x) {
@@ -323,9 +327,14 @@ void extended(const EffectContext& c) {
 
 void setTrackerVolume(Channel& ch, int32_t volume) { ch.volume = clampVolume(volume); }
 
+void setTrackerVolumeAtOnce(Channel& ch, int32_t volume) {
+    ch.volume = clampVolume(volume);
+    ch.tracker.volumeAtOnce = true;
+}
+
 void releaseNote(Channel& ch, const Instrument& instrument) {
     ch.keyOff = 1;
-    if (!(instrument.volumeEnvelope.type & envelopeOn)) ch.volume = 0;
+    if (!(instrument.volumeEnvelope.type & envelopeOn)) setTrackerVolumeAtOnce(ch, 0);
 }
 
 void retriggerNote(Channel& ch) {
@@ -369,7 +378,7 @@ void applyVolumeColumnCommand(const EffectContext& c, uint8_t v) {
     Channel& ch = c.channel;
     const int32_t x = v & 15;
     if (v >= volumeColumnSetLowest && v <= volumeColumnSetHighest) {
-        if (c.firstTick) setTrackerVolume(ch, v - volumeColumnSetLowest);
+        if (c.firstTick) setTrackerVolumeAtOnce(ch, v - volumeColumnSetLowest);
         return;
     }
     switch (v >> 4) {

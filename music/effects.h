@@ -98,8 +98,11 @@ inline bool slidesToNote(const Cell& cell) {
            (cell.volume >> 4) == volumeColumnTonePorta;
 }
 
-// Sets the channel's volume, kept within 0..64.
+// Sets the channel's volume, kept within 0..64; a slide's step.
 void setTrackerVolume(Channel& channel, int32_t volume);
+// The same for a volume set outright (a cut, Cxx, the volume column's
+// values), which is heard at once rather than glided to over the tick.
+void setTrackerVolumeAtOnce(Channel& channel, int32_t volume);
 
 // Releases the note: the envelopes leave their sustain and the fade-out
 // starts; an instrument without a volume envelope falls silent at once.

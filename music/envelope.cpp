@@ -30,6 +30,7 @@ EnvelopeShape envelopeShape(const EnvelopeSettings& settings, Profile profile) {
     EnvelopeShape shape = makeShape(settings.type, settings.pointCount, settings.points,
                                     settings.loopEnd, settings.loopStart, settings.sustain);
     shape.sustainHoldsAtLoopEnd = profile == Profile::tracker;
+    shape.backwardPointEnds = profile == Profile::tracker;
     return shape;
 }
 
@@ -51,7 +52,9 @@ void envelopeStep(Channel& ch, EnvelopeState& env, const EnvelopeShape& shape, u
             env.tick = points[shape.loopStart].x;
         }
         const int32_t i = env.point;
-        if (i == shape.pointCount - 1) {
+        // A next point placed before this one ends the tracker's envelope here.
+        const bool ends = shape.backwardPointEnds && i + 1 < shape.pointCount && points[i + 1].x < points[i].x;
+        if (i == shape.pointCount - 1 || ends) {
             env.value = points[i].y;
             env.done = 1;
             ch.flags |= flagBit;

@@ -22,6 +22,9 @@ struct EnvelopeShape {
     // The tracker holds a sustain point that is also the loop's end while the
     // key is down and loops only once it is released; the show always loops.
     bool sustainHoldsAtLoopEnd = false;
+    // The tracker ends an envelope at a point whose successor lies before it
+    // in time and holds its value; the show takes such a successor a tick later.
+    bool backwardPointEnds = false;
 };
 
 EnvelopeShape envelopeShape(const EnvelopeSettings& settings, Profile profile = Profile::show);

@@ -160,11 +160,12 @@ void mixVoice(Voice& voice, const OutputSizes& sizes, float* out, int32_t frames
             voice.lastTargetRight = voice.targetRight;
             const int32_t differenceLeft = voice.targetLeft - (voice.currentLeft >> 8);
             const int32_t differenceRight = voice.targetRight - (voice.currentRight >> 8);
-            voice.rampStepLeft =
-                differenceLeft != 0 ? rampIncrement(differenceLeft, sizes.rampFramesInverse) : 0.0f;
-            voice.rampStepRight =
-                differenceRight != 0 ? rampIncrement(differenceRight, sizes.rampFramesInverse) : 0.0f;
-            if (differenceLeft != 0 || differenceRight != 0) rampLength = sizes.rampFrames;
+            const bool ownLength = voice.rampFrames > 0;
+            const float inverse = ownLength ? 1.0f / float(voice.rampFrames) : sizes.rampFramesInverse;
+            voice.rampStepLeft = differenceLeft != 0 ? rampIncrement(differenceLeft, inverse) : 0.0f;
+            voice.rampStepRight = differenceRight != 0 ? rampIncrement(differenceRight, inverse) : 0.0f;
+            if (differenceLeft != 0 || differenceRight != 0)
+                rampLength = ownLength ? voice.rampFrames : sizes.rampFrames;
         }
         const int32_t unrampedLength = n;
         if (rampLength > 0) {

@@ -87,7 +87,7 @@ void readCell(Player& player, Channel& ch, const Cell& cell) {
     // An instrument number brings back the playing sample's volume and
     // panning, also without a note; with a release it does not undo it.
     if (cell.instrument != 0 && t.sample != nullptr) {
-        ch.volume = t.sample->volume;
+        setTrackerVolumeAtOnce(ch, t.sample->volume);
         ch.panning = t.sample->panning;
         if (cell.note != keyOffNote) restartInstrument(ch, instrument);
     }
@@ -159,6 +159,7 @@ void trackerTick(Player& player, bool readRow) {
         ch.flags = 0;
         ch.periodDelta = 0;
         ch.tracker.tremoloDelta = 0;
+        ch.tracker.volumeAtOnce = false;
         if (cells == nullptr) continue;
         // A tremor's silence lasts through the next row's first tick when the
         // tremor goes on there.

@@ -48,6 +48,10 @@ Voice* startVoice(Player& player, Channel& ch, const Sample& sample) {
     return v;
 }
 
+// The tracker's short ramp, 5 ms: a note's start and end, a volume set
+// outright, a change of the global volume.
+int32_t quickRampFrames(const Player&) { return 0; }
+
 }  // namespace
 
 int32_t voiceVolume(int32_t volume, int32_t envelope, int32_t fadeout, int32_t globalVolume) {
@@ -97,11 +101,20 @@ void updateTrackerVoice(Player& player, Channel& ch, const Sample& sample) {
     TrackerChannel& t = ch.tracker;
     Voice* v = ch.voice;
     if (ch.flags & CH_TRIGGER) {
+        // The old note ramps out and the new one in over the short ramp.
+        v->rampFrames = quickRampFrames(player);
         v = startVoice(player, ch, sample);
         v->positionWhole = t.startFrame;
         // Nothing to play: the voice idles while the old note ramps out.
         if (t.startPastEnd || sample.length == 0) v->sample = nullptr;
     }
+    // Slides, envelopes and tremolo glide over the tick, as the tracker
+    // mixes them; a note's start and a volume set outright do not.
+    if (!(ch.flags & CH_TRIGGER)) {
+        const bool atOnce = t.volumeAtOnce || player.globalVolume != t.globalVolumeHeard;
+        v->rampFrames = atOnce ? quickRampFrames(player) : player.samplesPerTick;
+    }
+    t.globalVolumeHeard = player.globalVolume;
     v->volume = voiceVolume(t.heardVolume, ch.volumeEnvelope.value, ch.fadeout, player.globalVolume);
     // The envelope moves the panning by up to the distance to the nearer edge.
     const int32_t room = 128 - std::abs(ch.panning - 128);
@@ -109,6 +122,11 @@ void updateTrackerVoice(Player& player, Channel& ch, const Sample& sample) {
     // The file's panning counts from the left, the voice's from the right.
     v->panning = 255 - panning;
     setTargets(*v, v->volume, v->panning);
+    if (ch.flags & CH_TRIGGER) {
+        // The tracker starts a note at its volume; only the old one ramps out.
+        v->currentLeft = v->targetLeft * 256;
+        v->currentRight = v->targetRight * 256;
+    }
     // The step is worked out again only when the heard period moves: a power
     // of two a channel a tick is a measurable share of a render.
     if (t.heardPeriod > 0 && t.heardPeriod != t.stepPeriod) {

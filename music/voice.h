@@ -30,6 +30,9 @@ struct Voice {
     float rampStepLeft = 0.0f;   // units of 1/255 per output frame
     float rampStepRight = 0.0f;
     int32_t rampFramesLeft = 0;
+    // The length of the ramps to new targets; 0 for the output's short one.
+    // The tracker glides a volume that slides over the whole tick.
+    int32_t rampFrames = 0;
 };
 
 inline constexpr int32_t voiceForward = 1;
