@@ -45,6 +45,50 @@ TEST(SongLength, EndsWhereARowWouldBePlayedAgain) {
     }
 }
 
+// Pattern loops, pattern delays and a jump beside a break change how long a
+// song plays in the tracker's profile; the show's plays through them.
+TEST(SongLength, TheTrackerCountsLoopsDelaysAndJumpsAsTheTrackerPlaysThem) {
+    using music::Profile;
+    const music::Cell loopStart = cell(0, 0, 0, music::effectExtended, 0x60);
+    const music::Cell loopTwice = cell(0, 0, 0, music::effectExtended, 0x62);
+    const music::Cell delayTwoRows = cell(0, 0, 0, music::effectExtended, 0xE2);
+    const music::Cell jumpToOrder2 = cell(0, 0, 0, music::effectPositionJump, 0x02);
+    const music::Cell breakToRow2 = cell(0, 0, 0, music::effectPatternBreak, 0x02);
+    const music::Cell none = cell(0);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> orders;
+        std::vector<std::vector<Row>> patterns;
+        Profile profile;
+        int64_t rows;           // rows played before the repeat, 6 ticks each
+        int64_t loopStartRows;
+    };
+    const std::vector<Row> four = pattern(4, {}, 2);
+    // Rows 1..3 three times, then order 0 once more: the tracker starts the
+    // next pattern at the loop's start row, which row 1 was already.
+    const std::vector<Row> looped = pattern(4, {{none, none}, {loopStart, none}, {none, none}, {loopTwice, none}}, 2);
+    const std::vector<Row> delayed = pattern(4, {{none, none}, {delayTwoRows, none}}, 2);
+    const std::vector<Row> jumped = pattern(4, {{none, none}, {jumpToOrder2, breakToRow2}}, 2);
+    const Case cases[] = {
+        {"a pattern loop plays its rows again", {0}, {looped}, Profile::tracker, 10, 1},
+        {"the show plays through a pattern loop", {0}, {looped}, Profile::show, 4, 0},
+        {"a pattern delay plays its row again", {0}, {delayed}, Profile::tracker, 6, 0},
+        {"a jump and a break in one row land on the break's row of the jump's order", {0, 1, 2},
+         {jumped, four, four}, Profile::tracker, 4, 0},
+    };
+    for (const Case& c : cases) {
+        TestModule m;
+        m.channels = 2;
+        m.orders = c.orders;
+        m.patterns = c.patterns;
+        const SongPtr song = buildSong(m);
+        ASSERT_TRUE(song) << c.name;
+        const music::SongLength length = music::measureSongLength(*song, 44100, c.profile);
+        EXPECT_EQ(length.frames, c.rows * 6 * framesPerTick125) << c.name;
+        EXPECT_EQ(length.loopStartFrames, c.loopStartRows * 6 * framesPerTick125) << c.name;
+    }
+}
+
 TEST(SongLength, TempoChangesCountAtTheirOwnTick) {
     TestModule m;
     m.orders = {0};
