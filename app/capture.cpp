@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/startup.h"
-#include "app/startup_settings.h"
 #include "music/module_source.h"
 #include "music/player.h"
 #include "music/wav_file.h"
@@ -36,8 +34,7 @@ namespace {
 // 2^16 counts a frame: the clock's quotient of counts and frequency then gives
 // exactly the double nearest to 1 / frames per second, frame after frame.
 constexpr int64_t countsPerFrame = int64_t(1) << 16;
-int64_t frameCount = 0;
-int64_t steppedCounter() { return frameCount * countsPerFrame; }
+int64_t steppedCounter(void* steps) { return static_cast<FrameSteps*>(steps)->frame * countsPerFrame; }
 
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point begin) {
@@ -204,26 +201,24 @@ int fail(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-void useFrameSteps(visuals::Show& show, int32_t framesPerSecond) {
-    show.renderer.clock.useCounter(steppedCounter, countsPerFrame * framesPerSecond);
-    frameCount = 0;
+void FrameSteps::drive(visuals::Show& show, int32_t framesPerSecond) {
+    show.renderer.clock.useCounter(steppedCounter, this, countsPerFrame * framesPerSecond);
+    frame = 0;
     show.renderer.clock.restart();
     show.showTime = 0.0f;
 }
 
-void stepToFrame(int64_t frame) { frameCount = frame; }
-
-void skipToFrame(visuals::Show& show, int64_t frame) {
-    for (int64_t k = 0; k <= frame; ++k) {
-        stepToFrame(k);
+void FrameSteps::skipTo(visuals::Show& show, int64_t target) {
+    for (int64_t k = 0; k <= target; ++k) {
+        frame = k;
         show.advanceShowTime();
-        if (k < frame) {
+        if (k < target) {
             for (int r = 0; r < visuals::randomsPerFrame; ++r) show.random.nextRandom();
         }
     }
 }
 
-int runCapture(const CommandLine& options) {
+int runCapture(Session& session, const CommandLine& options) {
     const std::string& path = options.capturePath;
     const OutputKind kind = outputKindOf(path);
     if (kind == OutputKind::unknown) {
@@ -300,12 +295,12 @@ int runCapture(const CommandLine& options) {
     visuals::Show silentShow;
     visuals::Show* captured = &silentShow;
     if (kind == OutputKind::wav) {
-        settings.applyTo(startupSettings);
+        settings.applyTo(session.settings);
         silentShow.renderer.setSize(width, height);
-    } else if (!startOffscreenShow(settings)) {
+    } else if (!startOffscreenShow(session, settings)) {
         return 1;
     } else {
-        captured = show;
+        captured = session.show;
     }
     platform::FrameReadback* readback = nullptr;
     // One frame held: it goes to ffmpeg while the next one is drawn, and the
@@ -320,7 +315,7 @@ int runCapture(const CommandLine& options) {
     SoundTrack soundTrack;
     if (sound && !soundTrack.start()) {
         platform::destroyFrameReadback(readback);
-        if (kind != OutputKind::wav) endOffscreenShow();
+        if (kind != OutputKind::wav) endOffscreenShow(session);
         return fail(path, "the music did not start");
     }
 
@@ -358,7 +353,8 @@ int runCapture(const CommandLine& options) {
 
     bool interrupted = false;
     bool pngFailed = false;
-    useFrameSteps(*captured, framesPerSecond);
+    FrameSteps steps;
+    steps.drive(*captured, framesPerSecond);
     for (int64_t n = 0; n < frames && !encoderGone && !interrupted && !pngFailed; ++n) {
         // Ctrl+C and the like reach the offscreen window as its close request.
         platform::WindowMessage message;
@@ -371,7 +367,7 @@ int runCapture(const CommandLine& options) {
         timings.music += secondsSince(t);
 
         t = Clock::now();
-        stepToFrame(n);
+        steps.frame = n;
         captured->renderFrameWithoutPause();
         timings.drawing += secondsSince(t);
 
@@ -384,7 +380,7 @@ int runCapture(const CommandLine& options) {
             timings.reading += secondsSince(t);
         } else if (kind == OutputKind::directory) {
             t = Clock::now();
-            const std::vector<uint8_t> rgb = readFrameRgb();
+            const std::vector<uint8_t> rgb = readFrameRgb(session);
             timings.reading += secondsSince(t);
             t = Clock::now();
             char name[32];
@@ -404,7 +400,7 @@ int runCapture(const CommandLine& options) {
         handOldestFrame();
     }
     platform::destroyFrameReadback(readback);
-    if (kind != OutputKind::wav) endOffscreenShow();
+    if (kind != OutputKind::wav) endOffscreenShow(session);
 
     const Clock::time_point finishing = Clock::now();
     int encoderStatus = 0;

@@ -31,7 +31,7 @@ namespace {
 
 // False when the viewer dismissed the dialog. A dialog that cannot be created
 // leaves the initial settings in force, or those of the options with --dialog.
-bool chooseSettings(const CommandLine& options) {
+bool chooseSettings(StartupSettings& startupSettings, const CommandLine& options) {
     options.applyTo(startupSettings);
     if (options.skipsDialog()) return true;
     platform::SettingsChoices choices{startupSettings.modeIndex, startupSettings.fullscreen,
@@ -64,29 +64,30 @@ void registerCompanionFont() {
 // the mode's size. The results of init are not consulted: without a context the
 // frames draw nothing, but the show time, the music and the end run on time.
 // Returns false only when there is no memory for the Show itself.
-bool createShow() {
+bool createShow(Session& session) {
     void* block = platform::shellAlloc(sizeof(visuals::Show));
-    show = block ? new (block) visuals::Show() : nullptr;
-    if (!show) return false;
-    show->init(mainWindow);
+    session.show = block ? new (block) visuals::Show() : nullptr;
+    if (!session.show) return false;
+    session.show->init(session.window);
     // The size messages of window creation found no Renderer; this is its first
     // size: the mode's, or the desktop's with the show letterboxed in it.
-    if (letterboxed) {
+    if (session.letterboxed) {
         int32_t width = 0, height = 0;
-        platform::getClientSize(mainWindow, width, height);
-        sizeRenderer(width, height);
+        platform::getClientSize(session.window, width, height);
+        sizeRenderer(session, width, height);
     } else {
-        show->renderer.setSize(modeWidths[startupSettings.modeIndex], modeHeights[startupSettings.modeIndex]);
+        const int32_t mode = session.settings.modeIndex;
+        session.show->renderer.setSize(modeWidths[mode], modeHeights[mode]);
     }
     return true;
 }
 
-void destroyShow() {
-    if (!show) return;
-    show->renderer.releaseContext();
-    show->~Show();
-    platform::shellFree(show);
-    show = nullptr;
+void destroyShow(Session& session) {
+    if (!session.show) return;
+    session.show->renderer.releaseContext();
+    session.show->~Show();
+    platform::shellFree(session.show);
+    session.show = nullptr;
 }
 
 // The loop, the teardown and the rest of the show assume a Show, and a
@@ -99,7 +100,8 @@ void destroyShow() {
 
 }  // namespace
 
-ShowStart startShow(const CommandLine& options) {
+ShowStart startShow(Session& session, const CommandLine& options) {
+    StartupSettings& startupSettings = session.settings;
     if (!platform::openDisplay(platform::DisplayTarget::screen)) {
         std::fprintf(stderr,
                      "morrowfade: no display to play the show on (%s); "
@@ -107,7 +109,7 @@ ShowStart startShow(const CommandLine& options) {
                      platform::displayError());
         return ShowStart::noDisplay;
     }
-    if (!chooseSettings(options)) return ShowStart::dismissed;
+    if (!chooseSettings(startupSettings, options)) return ShowStart::dismissed;
     // Tests of the dialog and the options read the outcome here and end before
     // anything else is opened.
     if (std::getenv("MORROWFADE_TEST_SETTINGS_ONLY")) {
@@ -119,15 +121,15 @@ ShowStart startShow(const CommandLine& options) {
     registerCompanionFont();
     // A window that cannot be made ends the show through the quit request,
     // which the loop removes before it ever renders a frame.
-    if (!createMainWindow(options.outputWidth, options.outputHeight)) platform::postQuitMessage(0);
-    if (!createShow()) endForWantOfMemory();
-    if (startupSettings.soundEnabled) startMusic(*show);
+    if (!createMainWindow(session, options.outputWidth, options.outputHeight)) platform::postQuitMessage(0);
+    if (!createShow(session)) endForWantOfMemory();
+    if (startupSettings.soundEnabled) startMusic(session);
     // Loading the song is not part of the show: the clock starts after it.
-    show->renderer.clock.restart();
+    session.show->renderer.clock.restart();
     return ShowStart::started;
 }
 
-LoopPass runLoopPass() {
+LoopPass runLoopPass(Session& session) {
     // Messages come first: a frame is rendered only on a pass that finds the
     // queue empty, and a pass handles exactly one message.
     platform::WindowMessage message;
@@ -136,17 +138,17 @@ LoopPass runLoopPass() {
         platform::dispatchMessage(message);
         return LoopPass::message;
     }
-    show->renderFrame();
+    session.show->renderFrame();
     return LoopPass::frame;
 }
 
-void endShow() {
-    stopMusic();
-    destroyShow();
+void endShow(Session& session) {
+    stopMusic(session);
+    destroyShow(session);
 }
 
-int runShow(const CommandLine& options) {
-    switch (startShow(options)) {
+int runShow(Session& session, const CommandLine& options) {
+    switch (startShow(session, options)) {
     case ShowStart::noDisplay:
         return 2;
     case ShowStart::dismissed:
@@ -154,14 +156,15 @@ int runShow(const CommandLine& options) {
     case ShowStart::started:
         break;
     }
-    while (runLoopPass() != LoopPass::quit) {
+    while (runLoopPass(session) != LoopPass::quit) {
     }
     // The window, the font and a song still playing go with the process.
-    destroyShow();
+    destroyShow(session);
     platform::exitProcess(0);
 }
 
-bool startOffscreenShow(const CommandLine& options) {
+bool startOffscreenShow(Session& session, const CommandLine& options) {
+    StartupSettings& startupSettings = session.settings;
     platform::sendMessagesToStandardError(true);
     if (!platform::openDisplay(platform::DisplayTarget::offscreen)) {
         std::fprintf(stderr, "morrowfade: cannot render offscreen: %s\n", platform::displayError());
@@ -172,33 +175,33 @@ bool startOffscreenShow(const CommandLine& options) {
     options.applyTo(startupSettings);
     startupSettings.fullscreen = false;
     registerCompanionFont();
-    if (!createMainWindow(options.outputWidth, options.outputHeight)) {
+    if (!createMainWindow(session, options.outputWidth, options.outputHeight)) {
         std::fprintf(stderr, "morrowfade: cannot create the offscreen window\n");
         return false;
     }
-    if (!createShow()) endForWantOfMemory();
-    if (!show->renderer.hglrc) {
+    if (!createShow(session)) endForWantOfMemory();
+    if (!session.show->renderer.hglrc) {
         std::fprintf(stderr, "morrowfade: no OpenGL context for the offscreen window\n");
-        destroyShow();
+        destroyShow(session);
         return false;
     }
     return true;
 }
 
-void endOffscreenShow() { destroyShow(); }
+void endOffscreenShow(Session& session) { destroyShow(session); }
 
-void offscreenFrameSize(int32_t& width, int32_t& height) {
-    if (letterboxed) {
-        platform::getClientSize(mainWindow, width, height);
+void offscreenFrameSize(const Session& session, int32_t& width, int32_t& height) {
+    if (session.letterboxed) {
+        platform::getClientSize(session.window, width, height);
     } else {
-        width = show->renderer.width;
-        height = show->renderer.height;
+        width = session.show->renderer.width;
+        height = session.show->renderer.height;
     }
 }
 
-std::vector<uint8_t> readFrameRgb() {
+std::vector<uint8_t> readFrameRgb(const Session& session) {
     int32_t width = 0, height = 0;
-    offscreenFrameSize(width, height);
+    offscreenFrameSize(session, width, height);
     const size_t rowBytes = size_t(width) * 3;
     std::vector<uint8_t> bottomUp(rowBytes * size_t(height));
     glReadBuffer(GL_BACK);
@@ -211,15 +214,17 @@ std::vector<uint8_t> readFrameRgb() {
     return topDown;
 }
 
-int runFrameSnapshot(const CommandLine& options) {
-    if (!startOffscreenShow(options)) return 1;
-    startupSettings.soundEnabled = false;
+int runFrameSnapshot(Session& session, const CommandLine& options) {
+    if (!startOffscreenShow(session, options)) return 1;
+    session.settings.soundEnabled = false;
+    visuals::Show* show = session.show;
 
+    FrameSteps steps;
     if (options.framesPerSecond) {
         // Exactly what the capture draws at that time: its show time, reached
         // in its steps, and the streaks of all the frames before.
-        useFrameSteps(*show, *options.framesPerSecond);
-        skipToFrame(*show, std::llround(double(options.frameSeconds) * *options.framesPerSecond));
+        steps.drive(*show, *options.framesPerSecond);
+        steps.skipTo(*show, std::llround(double(options.frameSeconds) * *options.framesPerSecond));
     } else {
         // The random generator stands as initialisation left it, so the streaks
         // are the same in every snapshot of one build.
@@ -228,9 +233,9 @@ int runFrameSnapshot(const CommandLine& options) {
     show->drawFrame(show->showTime);
     glFinish();
     int32_t width = 0, height = 0;
-    offscreenFrameSize(width, height);
-    const std::vector<uint8_t> rgb = readFrameRgb();
-    destroyShow();
+    offscreenFrameSize(session, width, height);
+    const std::vector<uint8_t> rgb = readFrameRgb(session);
+    destroyShow(session);
 
     if (!platform::writePngFile(options.outputPath.c_str(), width, height, rgb.data())) {
         std::fprintf(stderr, "morrowfade: cannot write %s\n", options.outputPath.c_str());

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "platform/frame_readback.h"
 #include "platform/gl.h"
@@ -23,7 +23,9 @@
 
 namespace {
 
-visuals::Renderer& renderer() { return app::show->renderer; }
+app::Session session;
+
+visuals::Renderer& renderer() { return session.show->renderer; }
 
 // The state every frame starts from, as the show's frame sets it.
 void beginFrame() {
@@ -40,12 +42,12 @@ void beginFrame() {
 
 // A whole frame of the show at show time `seconds`.
 void wholeFrame(benchmark::State& state, float seconds, bool economies) {
-    app::show->renderer.economies = economies;
+    session.show->renderer.economies = economies;
     for (auto _ : state) {
-        app::show->drawFrame(seconds);
+        session.show->drawFrame(seconds);
         glFinish();
     }
-    app::show->renderer.economies = true;
+    session.show->renderer.economies = true;
 }
 
 // The clear and the frame's fixed state alone: the floor under every case below.
@@ -78,7 +80,7 @@ void slideQuad(benchmark::State& state) {
 void allSprites(benchmark::State& state, float seconds) {
     for (auto _ : state) {
         beginFrame();
-        drawSprites(renderer(), app::show->sprites, seconds);
+        drawSprites(renderer(), session.show->sprites, seconds);
         glFinish();
     }
 }
@@ -90,7 +92,7 @@ void oneSprite(benchmark::State& state, float seconds) {
         beginFrame();
         renderer().orthoUnit();
         glBindTexture(GL_TEXTURE_2D, renderer().glowTexture);
-        const visuals::SpriteOffset offset = app::show->sprites.spriteOffset(i, seconds);
+        const visuals::SpriteOffset offset = session.show->sprites.spriteOffset(i, seconds);
         glTranslatef(offset.x, offset.y, 0.0f);
         glScalef(2.0f, 2.0f, 2.0f);
         renderer().drawUnitQuad();
@@ -103,7 +105,7 @@ void streaks(benchmark::State& state, bool smooth) {
         beginFrame();
         if (smooth) glEnable(GL_LINE_SMOOTH);
         // The frame's streaks at a time that draws nothing else.
-        app::show->drawFrame(1.0f);
+        session.show->drawFrame(1.0f);
         glDisable(GL_LINE_SMOOTH);
         glFinish();
     }
@@ -152,7 +154,7 @@ void textureFormat(benchmark::State& state, TextureCase c) {
 void queueRead(benchmark::State& state) {
     platform::FrameReadback* readback = platform::createFrameReadback(renderer().width, renderer().height, 1);
     for (auto _ : state) {
-        app::show->drawFrame(30.0f);
+        session.show->drawFrame(30.0f);
         glFlush();
         const auto start = std::chrono::steady_clock::now();
         platform::queueFrameRead(readback);
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
     app::CommandLine options;
     options.modeIndex = mode ? std::atoi(mode) : 2;
     options.soundEnabled = false;
-    if (!app::startOffscreenShow(options)) return 1;
+    if (!app::startOffscreenShow(session, options)) return 1;
     std::printf("%dx%d, GL renderer %s\n", renderer().width, renderer().height,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
@@ -244,6 +246,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    app::endOffscreenShow();
+    app::endOffscreenShow(session);
     return 0;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "platform/gl.h"
 #include "visuals/show.h"
@@ -106,6 +106,9 @@ TEST(TextureCoverage, MeetingStripsSplitThePixelRowsExactly) {
 // size: the GL library is loaded once, as in the program.
 class EconomicalFrames : public ::testing::Test {
 protected:
+    // One for the whole suite: the window stays, as in the program.
+    static inline app::Session session;
+
     static constexpr int32_t surfaceWidth = 1280;
     static constexpr int32_t surfaceHeight = 1024;
 
@@ -114,10 +117,10 @@ protected:
     // frame that covers the view with the opaque picture leaves the rest of
     // this larger surface as it was).
     static std::vector<uint8_t> frameAt(float t, const visuals::RandomGenerator& random) {
-        app::show->random = random;
-        app::show->drawFrame(t);
+        session.show->random = random;
+        session.show->drawFrame(t);
         glFinish();
-        const visuals::Renderer& renderer = app::show->renderer;
+        const visuals::Renderer& renderer = session.show->renderer;
         const int32_t width = renderer.blackBars ? surfaceWidth : renderer.width;
         const int32_t height = renderer.blackBars ? surfaceHeight : renderer.height;
         std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
@@ -132,11 +135,11 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
     app::CommandLine options;
     options.modeIndex = 4;  // 1280 x 1024
     options.soundEnabled = false;
-    ASSERT_TRUE(app::startOffscreenShow(options));
-    visuals::Renderer& renderer = app::show->renderer;
+    ASSERT_TRUE(app::startOffscreenShow(session, options));
+    visuals::Renderer& renderer = session.show->renderer;
     // The one economy that changes pixels has its own test below.
     renderer.layeredSprites = false;
-    const visuals::RandomGenerator random = app::show->random;
+    const visuals::RandomGenerator random = session.show->random;
     // Smaller than the textures, texel for pixel (sampled nearest), larger
     // (the filter reaches across the textures' edges), and a 4:3 show
     // between bars on a wider surface.
@@ -168,7 +171,7 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
                                      << " at " << times[i] << " s";
         }
     }
-    app::endOffscreenShow();
+    app::endOffscreenShow(session);
 }
 
 // The sprites drawn into their quarter-size layer and laid over the frame,
@@ -180,9 +183,9 @@ TEST_F(EconomicalFrames, LayeredSpritesStayWithinFiveLevels) {
     app::CommandLine options;
     options.modeIndex = 4;  // 1280 x 1024
     options.soundEnabled = false;
-    ASSERT_TRUE(app::startOffscreenShow(options));
-    visuals::Renderer& renderer = app::show->renderer;
-    const visuals::RandomGenerator random = app::show->random;
+    ASSERT_TRUE(app::startOffscreenShow(session, options));
+    visuals::Renderer& renderer = session.show->renderer;
+    const visuals::RandomGenerator random = session.show->random;
     struct Size {
         int32_t width;
         int32_t height;
@@ -214,7 +217,7 @@ TEST_F(EconomicalFrames, LayeredSpritesStayWithinFiveLevels) {
                                   << " at " << times[i] << " s";
         }
     }
-    app::endOffscreenShow();
+    app::endOffscreenShow(session);
 }
 
 }  // namespace

@@ -87,13 +87,11 @@ TEST(TimelineTest, RampIsUnclampedAndInSinglePrecision) {
     }
 }
 
-int stops = 0;
-void countStop() { ++stops; }
-
 TEST(TimelineTest, StopMusicOnceStopsOnlyTheFirstTime) {
     Show show;
-    show.musicStopper = countStop;
-    stops = 0;
+    int stops = 0;
+    show.musicStopper = [](void* context) { ++*static_cast<int*>(context); };
+    show.musicStopperContext = &stops;
     EXPECT_TRUE(show.stopMusicOnce());
     EXPECT_TRUE(show.musicStopped);
     EXPECT_FALSE(show.stopMusicOnce());

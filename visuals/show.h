@@ -12,8 +12,9 @@ struct Window;
 
 namespace visuals {
 
-// Stops the show's music; set by whoever started it.
-using MusicStopper = void (*)();
+// Stops the show's music; set by whoever started it, with the context it
+// needs (the music it started).
+using MusicStopper = void (*)(void* context);
 
 struct Show {
     Renderer renderer;
@@ -23,6 +24,7 @@ struct Show {
     bool musicStopped = false;
     // What stopMusicOnce calls; null while no music plays.
     MusicStopper musicStopper = nullptr;
+    void* musicStopperContext = nullptr;
     RandomGenerator random;
     Sprites sprites;
 

@@ -90,7 +90,7 @@ bool Show::init(platform::Window* window) {
 bool Show::stopMusicOnce() {
     if (musicStopped) return false;
     // Null when sound is off; stopping then does nothing.
-    if (musicStopper != nullptr) musicStopper();
+    if (musicStopper != nullptr) musicStopper(musicStopperContext);
     musicStopped = true;
     return true;
 }

@@ -12,9 +12,11 @@
 namespace platform {
 namespace {
 
+// SDL's video subsystem and its event queue are one per process, and so is
+// the show's window: the queue's reader (peekMessage, dispatchMessage) finds
+// the window, its procedure and the posted quit here, not through an argument.
 std::string displayErrorText;
 Window mainWindow;
-WindowProcedure procedure = nullptr;
 bool quitPosted = false;
 bool terminationDelivered = false;
 WindowFailure lastFailure = WindowFailure::none;
@@ -160,7 +162,8 @@ Window* createWindow(const WindowRequest& request) {
     }
     mainWindow.sdl = window;
     mainWindow.surface.sdl = window;
-    procedure = request.procedure;
+    mainWindow.procedure = request.procedure;
+    mainWindow.procedureContext = request.procedureContext;
     lastFailure = WindowFailure::none;
 
     SDL_ShowWindow(window);
@@ -209,7 +212,7 @@ bool peekMessage(WindowMessage& message) {
 void dispatchMessage(const WindowMessage& message) {
     // SDL has no default handling to fall back on: what the procedure declines
     // is simply dropped.
-    if (procedure) procedure(message);
+    if (mainWindow.procedure) mainWindow.procedure(mainWindow.procedureContext, message);
 }
 
 void postQuitMessage(int32_t) { quitPosted = true; }

@@ -25,8 +25,12 @@ constexpr const char* canvasSelector = "#canvas";
 constexpr const char* showSelector = "#show";
 constexpr int32_t domKeyEscape = 27;
 
+// The page's event callbacks are registered once, for the page's life, and the
+// loop's reader takes no window: the one canvas window, its procedure and its
+// queue live here for both.
 Window pageWindow;
 WindowProcedure procedure = nullptr;
+void* procedureContext = nullptr;
 std::deque<WindowMessage> queue;
 bool quitPosted = false;
 bool eventsRegistered = false;
@@ -101,6 +105,7 @@ Window* createWindow(const WindowRequest& request) {
     pageWindow = Window{};
     pageWindow.open = true;
     procedure = request.procedure;
+    procedureContext = request.procedureContext;
     queue.clear();
     quitPosted = false;
     if (request.placement != WindowPlacement::framed) {
@@ -137,7 +142,7 @@ bool peekMessage(WindowMessage& message) {
 
 void dispatchMessage(const WindowMessage& message) {
     // The page has no default handling: what the procedure declines is dropped.
-    if (procedure) procedure(message);
+    if (procedure) procedure(procedureContext, message);
 }
 
 void postQuitMessage(int32_t) { quitPosted = true; }
@@ -159,6 +164,7 @@ void closeShowWindow() {
     if (pageWindow.fullscreenAsked || pageWindow.fullscreenEntered) emscripten_exit_fullscreen();
     pageWindow = Window{};
     procedure = nullptr;
+    procedureContext = nullptr;
     queue.clear();
     quitPosted = false;
     EM_ASM({

@@ -8,6 +8,8 @@
 namespace platform {
 
 namespace {
+// The boxes are the process's way of telling the viewer, and whether anyone is
+// there to see them is the process's too: one switch for every box.
 bool toStandardError = false;
 }
 

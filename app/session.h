@@ -1,0 +1,33 @@
+// The show session: what one run of the show holds (the viewer's settings, the
+// window, the Show, the music), made by the entry point and handed to the
+// start-up, the loop, the window procedure, the capture and the still frame.
+#pragma once
+
+#include <cstdint>
+
+#include "app/startup_settings.h"
+#include "platform/window.h"
+#include "visuals/show.h"
+
+namespace app {
+
+struct ShowMusic;  // app/show_music.cpp
+
+struct Session {
+    // Written by the settings step (the dialog, or the command line in its place).
+    StartupSettings settings;
+    // Null until the window exists; stays null when it could not be made.
+    platform::Window* window = nullptr;
+    // True when the window's client area is not the mode's (a desktop that
+    // refused the mode, offscreen frames of another size): the show is
+    // letterboxed in it.
+    bool letterboxed = false;
+    // Null until the start-up creates the Show; size changes go to its Renderer.
+    visuals::Show* show = nullptr;
+    // Loaded at the first start with sound and never freed: a show that ends
+    // before the music stop leaves the feeder playing to the end of the
+    // process, and nothing may pull the song from under it.
+    ShowMusic* music = nullptr;
+};
+
+}  // namespace app
