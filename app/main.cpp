@@ -4,6 +4,7 @@
 
 #include "app/capture.h"
 #include "app/command_line.h"
+#include "app/offscreen_show.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "platform/process.h"

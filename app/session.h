@@ -30,4 +30,22 @@ struct Session {
     ShowMusic* music = nullptr;
 };
 
+// Registers the slides' face. Without it the slides fall back to whatever the
+// system substitutes, so the show goes on after the message.
+void registerCompanionFont();
+
+// Allocates the Show, makes its Renderer's context and content on the
+// session's window, and gives it its first size. The results of init are not
+// consulted: without a context the frames draw nothing, but the show time, the
+// music and the end run on time. False only when there is no memory for the
+// Show itself.
+bool createShow(Session& session);
+// Releases the Renderer's context and the Show; nothing when there is none.
+void destroyShow(Session& session);
+
+// The loop, the teardown and the rest of the show assume a Show, and a
+// block of a few hundred bytes that cannot be had leaves nothing sensible to
+// run: says so and ends the process as a failure.
+[[noreturn]] void endForWantOfMemory();
+
 }  // namespace app

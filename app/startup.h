@@ -1,9 +1,5 @@
-// The life of the main thread: start-up, the message loop, the teardown; and
-// the single-frame snapshot that shares the start-up.
+// The live show on the main thread: start-up, the message loop, the teardown.
 #pragma once
-
-#include <cstdint>
-#include <vector>
 
 #include "app/command_line.h"
 #include "app/session.h"
@@ -27,19 +23,5 @@ LoopPass runLoopPass(Session& session);
 // After the loop, for a host that may start the show again: the music stops,
 // the Show and its textures go.
 void endShow(Session& session);
-
-// Renders the frame at options.frameSeconds offscreen and writes it as PNG.
-// Returns the exit code.
-int runFrameSnapshot(Session& session, const CommandLine& options);
-
-// Shared by the snapshot and the capture: the offscreen display, the show's
-// window, Renderer and GL context in the options' mode, windowed. False (with
-// the reason on standard error) when there is no context to draw with.
-bool startOffscreenShow(Session& session, const CommandLine& options);
-void endOffscreenShow(Session& session);
-// The size of the offscreen frames: the mode's, or the one --size asked for.
-void offscreenFrameSize(const Session& session, int32_t& width, int32_t& height);
-// The frame just drawn, in the back buffer: RGB rows top to bottom.
-std::vector<uint8_t> readFrameRgb(const Session& session);
 
 }  // namespace app

@@ -15,7 +15,7 @@
 
 #include "app/command_line.h"
 #include "app/session.h"
-#include "app/startup.h"
+#include "app/offscreen_show.h"
 #include "platform/frame_readback.h"
 #include "platform/gl.h"
 #include "visuals/show.h"

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include "app/command_line.h"
+#include "app/offscreen_show.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "app/startup_settings.h"
