@@ -147,7 +147,7 @@ int runCapture(Session& session, const CommandLine& options) {
     visuals::Show* captured = &silentShow;
     if (!pictures) {
         settings.applyTo(session.settings);
-        silentShow.renderer.setSize(format.width, format.height);
+        silentShow.renderer.surface.setSize(format.width, format.height);
     } else if (!startOffscreenShow(session, settings)) {
         return 1;
     } else {

@@ -14,9 +14,9 @@ int64_t steppedCounter(void* steps) { return static_cast<FrameSteps*>(steps)->fr
 }  // namespace
 
 void FrameSteps::drive(visuals::Show& show, int32_t framesPerSecond) {
-    show.renderer.clock.useCounter(steppedCounter, this, countsPerFrame * framesPerSecond);
+    show.clock.useCounter(steppedCounter, this, countsPerFrame * framesPerSecond);
     frame = 0;
-    show.renderer.clock.restart();
+    show.clock.restart();
     show.showTime = 0.0f;
 }
 

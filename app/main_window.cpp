@@ -38,9 +38,9 @@ void sizeRenderer(Session& session, int32_t clientWidth, int32_t clientHeight) {
     if (!session.show) return;
     if (session.letterboxed) {
         const int32_t mode = session.settings.modeIndex;
-        session.show->renderer.setLetterboxedSize(clientWidth, clientHeight, modeWidths[mode], modeHeights[mode]);
+        session.show->renderer.surface.setLetterboxedSize(clientWidth, clientHeight, modeWidths[mode], modeHeights[mode]);
     } else {
-        session.show->renderer.setSize(clientWidth, clientHeight);
+        session.show->renderer.surface.setSize(clientWidth, clientHeight);
     }
 }
 

@@ -32,7 +32,7 @@ bool startOffscreenShow(Session& session, const CommandLine& options) {
         return false;
     }
     if (!createShow(session)) endForWantOfMemory();
-    if (!session.show->renderer.hglrc) {
+    if (!session.show->renderer.surface.context) {
         std::fprintf(stderr, "morrowfade: no OpenGL context for the offscreen window\n");
         destroyShow(session);
         return false;
@@ -46,8 +46,8 @@ void offscreenFrameSize(const Session& session, int32_t& width, int32_t& height)
     if (session.letterboxed) {
         platform::getClientSize(session.window, width, height);
     } else {
-        width = session.show->renderer.width;
-        height = session.show->renderer.height;
+        width = session.show->renderer.surface.width;
+        height = session.show->renderer.surface.height;
     }
 }
 

@@ -35,10 +35,10 @@ struct Session {
 void registerCompanionFont();
 
 // Allocates the Show, makes its Renderer's context and content on the
-// session's window, and gives it its first size. The results of init are not
-// consulted: without a context the frames draw nothing, but the show time, the
-// music and the end run on time. False only when there is no memory for the
-// Show itself.
+// session's window (telling the viewer of a missing marker file or picture),
+// and gives it its first size. Without a context the frames draw nothing, but
+// the show time, the music and the end run on time. False only when there is
+// no memory for the Show itself.
 bool createShow(Session& session);
 // Releases the Renderer's context and the Show; nothing when there is none.
 void destroyShow(Session& session);

@@ -58,7 +58,7 @@ ShowStart startShow(Session& session, const CommandLine& options) {
     if (!createShow(session)) endForWantOfMemory();
     if (startupSettings.soundEnabled) startMusic(session);
     // Loading the song is not part of the show: the clock starts after it.
-    session.show->renderer.clock.restart();
+    session.show->clock.restart();
     return ShowStart::started;
 }
 

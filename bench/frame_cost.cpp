@@ -29,7 +29,7 @@ visuals::Renderer& renderer() { return session.show->renderer; }
 
 // The state every frame starts from, as the show's frame sets it.
 void beginFrame() {
-    glViewport(0, 0, renderer().width, renderer().height);
+    glViewport(0, 0, renderer().surface.width, renderer().surface.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
@@ -42,12 +42,12 @@ void beginFrame() {
 
 // A whole frame of the show at show time `seconds`.
 void wholeFrame(benchmark::State& state, float seconds, bool economies) {
-    session.show->renderer.economies = economies;
+    session.show->renderer.economies.enabled = economies;
     for (auto _ : state) {
         session.show->drawFrame(seconds);
         glFinish();
     }
-    session.show->renderer.economies = true;
+    session.show->renderer.economies.enabled = true;
 }
 
 // The clear and the frame's fixed state alone: the floor under every case below.
@@ -71,7 +71,7 @@ void slideQuad(benchmark::State& state) {
     for (auto _ : state) {
         beginFrame();
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glBindTexture(GL_TEXTURE_2D, renderer().poemSlides[0]);
+        glBindTexture(GL_TEXTURE_2D, renderer().textures.slide(visuals::Slide::poem1));
         renderer().drawFullscreenQuad();
         glFinish();
     }
@@ -91,7 +91,7 @@ void oneSprite(benchmark::State& state, float seconds) {
     for (auto _ : state) {
         beginFrame();
         renderer().orthoUnit();
-        glBindTexture(GL_TEXTURE_2D, renderer().glowTexture);
+        glBindTexture(GL_TEXTURE_2D, renderer().textures.glow);
         const visuals::SpriteOffset offset = session.show->sprites.spriteOffset(i, seconds);
         glTranslatef(offset.x, offset.y, 0.0f);
         glScalef(2.0f, 2.0f, 2.0f);
@@ -152,7 +152,7 @@ void textureFormat(benchmark::State& state, TextureCase c) {
 // whole frame, when the read waits for it. The wait for the copy itself
 // comes later, in the mapping.
 void queueRead(benchmark::State& state) {
-    platform::FrameReadback* readback = platform::createFrameReadback(renderer().width, renderer().height, 1);
+    platform::FrameReadback* readback = platform::createFrameReadback(renderer().surface.width, renderer().surface.height, 1);
     for (auto _ : state) {
         session.show->drawFrame(30.0f);
         glFlush();
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     options.modeIndex = mode ? std::atoi(mode) : 2;
     options.soundEnabled = false;
     if (!app::startOffscreenShow(session, options)) return 1;
-    std::printf("%dx%d, GL renderer %s\n", renderer().width, renderer().height,
+    std::printf("%dx%d, GL renderer %s\n", renderer().surface.width, renderer().surface.height,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     // Each with the economies, and the plain way (the same pixels but for the

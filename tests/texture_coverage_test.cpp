@@ -121,8 +121,8 @@ protected:
         session.show->drawFrame(t);
         glFinish();
         const visuals::Renderer& renderer = session.show->renderer;
-        const int32_t width = renderer.blackBars ? surfaceWidth : renderer.width;
-        const int32_t height = renderer.blackBars ? surfaceHeight : renderer.height;
+        const int32_t width = renderer.surface.blackBars ? surfaceWidth : renderer.surface.width;
+        const int32_t height = renderer.surface.blackBars ? surfaceHeight : renderer.surface.height;
         std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -138,7 +138,7 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
     ASSERT_TRUE(app::startOffscreenShow(session, options));
     visuals::Renderer& renderer = session.show->renderer;
     // The one economy that changes pixels has its own test below.
-    renderer.layeredSprites = false;
+    renderer.economies.layeredSprites = false;
     const visuals::RandomGenerator random = session.show->random;
     // Smaller than the textures, texel for pixel (sampled nearest), larger
     // (the filter reaches across the textures' edges), and a 4:3 show
@@ -153,16 +153,16 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
     const float times[] = {3.0f, 10.0f, 16.0f, 19.7f, 30.0f, 35.2f, 60.0f, 83.5f, 88.0f};
     for (const Size& size : sizes) {
         if (size.letterboxed) {
-            renderer.setLetterboxedSize(size.width, size.height, 16, 9);
+            renderer.surface.setLetterboxedSize(size.width, size.height, 16, 9);
         } else {
-            renderer.setSize(size.width, size.height);
+            renderer.surface.setSize(size.width, size.height);
         }
-        renderer.economies = true;
+        renderer.economies.enabled = true;
         std::vector<std::vector<uint8_t>> economical;
         for (float t : times) economical.push_back(frameAt(t, random));
         // Mesa has framebuffer objects: the opaque photograph above was copied.
-        EXPECT_NE(renderer.backgroundLayer, nullptr) << size.width << "x" << size.height;
-        renderer.economies = false;
+        EXPECT_NE(renderer.economies.backgroundLayer, nullptr) << size.width << "x" << size.height;
+        renderer.economies.enabled = false;
         for (size_t i = 0; i < std::size(times); ++i) {
             const std::vector<uint8_t> whole = frameAt(times[i], random);
             size_t differing = 0;
@@ -197,16 +197,16 @@ TEST_F(EconomicalFrames, LayeredSpritesStayWithinFiveLevels) {
     const float times[] = {30.0f, 19.2f, 60.0f, 83.5f};
     for (const Size& size : sizes) {
         if (size.letterboxed) {
-            renderer.setLetterboxedSize(size.width, size.height, 16, 9);
+            renderer.surface.setLetterboxedSize(size.width, size.height, 16, 9);
         } else {
-            renderer.setSize(size.width, size.height);
+            renderer.surface.setSize(size.width, size.height);
         }
         // One layer for all the frames, as in the show.
-        renderer.layeredSprites = true;
+        renderer.economies.layeredSprites = true;
         std::vector<std::vector<uint8_t>> layered;
         for (float t : times) layered.push_back(frameAt(t, random));
-        EXPECT_NE(renderer.spriteLayer, nullptr) << size.width << "x" << size.height;
-        renderer.layeredSprites = false;
+        EXPECT_NE(renderer.economies.spriteLayer, nullptr) << size.width << "x" << size.height;
+        renderer.economies.layeredSprites = false;
         for (size_t i = 0; i < std::size(times); ++i) {
             const std::vector<uint8_t> straight = frameAt(times[i], random);
             int largest = 0;

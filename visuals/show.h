@@ -1,7 +1,9 @@
 // The show: the Renderer and what the frames move on or draw from (the show
-// time, the music stop, the random generator, the sprites), in one object.
+// time and its clock, the music stop, the random generator, the sprites), in
+// one object.
 #pragma once
 
+#include "visuals/frame_clock.h"
 #include "visuals/random.h"
 #include "visuals/renderer.h"
 #include "visuals/sprites.h"
@@ -18,8 +20,9 @@ using MusicStopper = void (*)(void* context);
 
 struct Show {
     Renderer renderer;
-    // Seconds of show elapsed; advanced only by renderFrame.
+    // Seconds of show elapsed; advanced only by renderFrame, by the clock.
     float showTime = 0.0f;
+    FrameClock clock;
     // Set by the first stopMusicOnce.
     bool musicStopped = false;
     // What stopMusicOnce calls; null while no music plays.
