@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include "platform/window.h"
-
 namespace platform {
 
 struct DeviceContext {
@@ -15,9 +13,6 @@ struct DeviceContext {
 struct Window {
     SDL_Window* sdl = nullptr;
     DeviceContext surface;
-    // What dispatchMessage hands the messages to, with its context.
-    WindowProcedure procedure = nullptr;
-    void* procedureContext = nullptr;
 };
 
 }  // namespace platform
