@@ -11,35 +11,33 @@
 
 namespace app {
 
-namespace {
-
 struct ShowMusic {
     explicit ShowMusic(const music::Song& song) : player(song) {}
     music::Player player;
     music::AudioOutput output{platform::systemAudioDevice()};
 };
 
-// Made at the start and never freed: a show that ends before the music stop
-// leaves the feeder playing to the end of the process, and no destructor at
-// exit may pull the song from under it.
-ShowMusic* showMusic = nullptr;
+namespace {
+
+void stopShowMusic(void* music) { static_cast<ShowMusic*>(music)->output.stopPlayback(); }
 
 }  // namespace
 
-bool startMusic(visuals::Show& show) {
+bool startMusic(Session& session) {
     // A page starts the show again after it ended: the song loaded the first
-    // time plays from its start once more.
-    if (showMusic == nullptr) {
+    // time plays from its start once more. Never freed (see Session::music).
+    if (session.music == nullptr) {
         std::unique_ptr<music::Song> song = music::loadSong(music::embeddedModuleCallbacks, "0");
         if (song == nullptr) return false;
-        showMusic = new ShowMusic(*song.release());
+        session.music = new ShowMusic(*song.release());
     }
-    show.musicStopper = stopMusic;
-    return showMusic->output.startPlayback(showMusic->player);
+    session.show->musicStopper = stopShowMusic;
+    session.show->musicStopperContext = session.music;
+    return session.music->output.startPlayback(session.music->player);
 }
 
-void stopMusic() {
-    if (showMusic != nullptr) showMusic->output.stopPlayback();
+void stopMusic(Session& session) {
+    if (session.music != nullptr) stopShowMusic(session.music);
 }
 
 }  // namespace app

@@ -12,9 +12,6 @@ struct StartupSettings {
     bool soundEnabled = true;
 };
 
-// Written only by the settings dialog (and the command line that stands in for it).
-extern StartupSettings startupSettings;
-
 inline constexpr int32_t modeCount = 5;
 inline constexpr const char* modeNames[modeCount] = {"640x480", "800x600", "1024x768", "1152x864", "1280x1024"};
 inline constexpr int32_t modeWidths[modeCount] = {640, 800, 1024, 1152, 1280};

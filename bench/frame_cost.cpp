@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "app/session.h"
+#include "app/offscreen_show.h"
 #include "platform/frame_readback.h"
 #include "platform/gl.h"
 #include "visuals/show.h"
@@ -23,11 +23,13 @@
 
 namespace {
 
-visuals::Renderer& renderer() { return app::show->renderer; }
+app::Session session;
+
+visuals::Renderer& renderer() { return session.show->renderer; }
 
 // The state every frame starts from, as the show's frame sets it.
 void beginFrame() {
-    glViewport(0, 0, renderer().width, renderer().height);
+    glViewport(0, 0, renderer().surface.width, renderer().surface.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
@@ -40,12 +42,12 @@ void beginFrame() {
 
 // A whole frame of the show at show time `seconds`.
 void wholeFrame(benchmark::State& state, float seconds, bool economies) {
-    app::show->renderer.economies = economies;
+    session.show->renderer.economies.enabled = economies;
     for (auto _ : state) {
-        app::show->drawFrame(seconds);
+        session.show->drawFrame(seconds);
         glFinish();
     }
-    app::show->renderer.economies = true;
+    session.show->renderer.economies.enabled = true;
 }
 
 // The clear and the frame's fixed state alone: the floor under every case below.
@@ -69,7 +71,7 @@ void slideQuad(benchmark::State& state) {
     for (auto _ : state) {
         beginFrame();
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glBindTexture(GL_TEXTURE_2D, renderer().poemSlides[0]);
+        glBindTexture(GL_TEXTURE_2D, renderer().textures.slide(visuals::Slide::poem1));
         renderer().drawFullscreenQuad();
         glFinish();
     }
@@ -78,7 +80,7 @@ void slideQuad(benchmark::State& state) {
 void allSprites(benchmark::State& state, float seconds) {
     for (auto _ : state) {
         beginFrame();
-        drawSprites(renderer(), app::show->sprites, seconds);
+        drawSprites(renderer(), session.show->sprites, seconds);
         glFinish();
     }
 }
@@ -89,8 +91,8 @@ void oneSprite(benchmark::State& state, float seconds) {
     for (auto _ : state) {
         beginFrame();
         renderer().orthoUnit();
-        glBindTexture(GL_TEXTURE_2D, renderer().glowTexture);
-        const visuals::SpriteOffset offset = app::show->sprites.spriteOffset(i, seconds);
+        glBindTexture(GL_TEXTURE_2D, renderer().textures.glow);
+        const visuals::SpriteOffset offset = session.show->sprites.spriteOffset(i, seconds);
         glTranslatef(offset.x, offset.y, 0.0f);
         glScalef(2.0f, 2.0f, 2.0f);
         renderer().drawUnitQuad();
@@ -103,7 +105,7 @@ void streaks(benchmark::State& state, bool smooth) {
         beginFrame();
         if (smooth) glEnable(GL_LINE_SMOOTH);
         // The frame's streaks at a time that draws nothing else.
-        app::show->drawFrame(1.0f);
+        session.show->drawFrame(1.0f);
         glDisable(GL_LINE_SMOOTH);
         glFinish();
     }
@@ -150,9 +152,9 @@ void textureFormat(benchmark::State& state, TextureCase c) {
 // whole frame, when the read waits for it. The wait for the copy itself
 // comes later, in the mapping.
 void queueRead(benchmark::State& state) {
-    platform::FrameReadback* readback = platform::createFrameReadback(renderer().width, renderer().height, 1);
+    platform::FrameReadback* readback = platform::createFrameReadback(renderer().surface.width, renderer().surface.height, 1);
     for (auto _ : state) {
-        app::show->drawFrame(30.0f);
+        session.show->drawFrame(30.0f);
         glFlush();
         const auto start = std::chrono::steady_clock::now();
         platform::queueFrameRead(readback);
@@ -182,8 +184,8 @@ int main(int argc, char** argv) {
     app::CommandLine options;
     options.modeIndex = mode ? std::atoi(mode) : 2;
     options.soundEnabled = false;
-    if (!app::startOffscreenShow(options)) return 1;
-    std::printf("%dx%d, GL renderer %s\n", renderer().width, renderer().height,
+    if (!app::startOffscreenShow(session, options)) return 1;
+    std::printf("%dx%d, GL renderer %s\n", renderer().surface.width, renderer().surface.height,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     // Each with the economies, and the plain way (the same pixels but for the
@@ -244,6 +246,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    app::endOffscreenShow();
+    app::endOffscreenShow(session);
     return 0;
 }

@@ -10,4 +10,9 @@ int messageBox(const char* text, const char* caption);
 // call returns at once, as if OK had been pressed.
 void sendMessagesToStandardError(bool enabled);
 
+// For the backends: the system's own box, modal, with its result (1 for OK);
+// 0 when the system cannot show one (no display), and the text then goes to
+// standard error instead.
+int showSystemMessageBox(const char* text, const char* caption);
+
 }  // namespace platform

@@ -31,8 +31,9 @@ struct WindowMessage {
     uintptr_t native[4] = {};  // the backend's own record of the message, for the default handling
 };
 
-// Returns true when it handled the message, false to leave it to the system's default.
-using WindowProcedure = bool (*)(const WindowMessage& message);
+// Returns true when it handled the message, false to leave it to the system's
+// default. Called with the request's procedureContext.
+using WindowProcedure = bool (*)(void* context, const WindowMessage& message);
 
 enum class WindowPlacement {
     framed,      // a framed, resizable window whose client area is the requested size
@@ -46,6 +47,7 @@ struct WindowRequest {
     int32_t clientHeight = 0;
     WindowPlacement placement = WindowPlacement::framed;
     WindowProcedure procedure = nullptr;
+    void* procedureContext = nullptr;
     int32_t iconResource = 0;
 };
 

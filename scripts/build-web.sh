@@ -25,11 +25,9 @@ fi
 # Debian's emcc runs its JavaScript optimiser on the machine's node, which may
 # not search Debian's own modules (acorn).
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMORROWFADE_HOST_DIR="$host" ${MORROWFADE_WEB_CMAKE_ARGS:-} >/dev/null 2>&1 || {
+emcmake cmake --preset web -DMORROWFADE_HOST_DIR="$host" ${MORROWFADE_WEB_CMAKE_ARGS:-} >/dev/null 2>&1 || {
   # Quietly on success; the whole story when it fails.
-  emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DMORROWFADE_HOST_DIR="$host" ${MORROWFADE_WEB_CMAKE_ARGS:-}
+  emcmake cmake --preset web -DMORROWFADE_HOST_DIR="$host" ${MORROWFADE_WEB_CMAKE_ARGS:-}
   exit 1
 }
 if (($#)); then

@@ -13,17 +13,15 @@ host=$(realpath -m "${MORROWFADE_HOST_DIR:-build}")
 [ -d "$host" ] || { echo "no host tree at $host: run scripts/build.sh first" >&2; exit 1; }
 
 build_one() {
-  local arch=$1 dir=$2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch-posix.cmake" \
-    -DMORROWFADE_HOST_DIR="$host" ${MORROWFADE_WINDOWS_CMAKE_ARGS:-} >/dev/null
+  local preset=$1 dir=$2
+  cmake --preset "$preset" -DMORROWFADE_HOST_DIR="$host" ${MORROWFADE_WINDOWS_CMAKE_ARGS:-} >/dev/null
   cmake --build "$dir" -j2
   cmake --build "$dir" --target dist
 }
 
 case "$which" in
-  x86_64) build_one x86_64 build-win64 ;;
-  i686) build_one i686 build-win32 ;;
-  all) build_one x86_64 build-win64; build_one i686 build-win32 ;;
+  x86_64) build_one windows64 build-win64 ;;
+  i686) build_one windows32 build-win32 ;;
+  all) build_one windows64 build-win64; build_one windows32 build-win32 ;;
   *) echo "usage: $0 [x86_64|i686|all]" >&2; exit 2 ;;
 esac

@@ -6,11 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = --play ]; then
   shift
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMORROWFADE_BENCHMARKS=OFF \
-    -DMORROWFADE_DEVELOPER_TOOLS=OFF "$@" >/dev/null
+  cmake --preset play "$@" >/dev/null
   cmake --build build
 else
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DMORROWFADE_BENCHMARKS=ON \
-    -DMORROWFADE_DEVELOPER_TOOLS=ON "$@" >/dev/null
+  cmake --preset release "$@" >/dev/null
   cmake --build build
 fi

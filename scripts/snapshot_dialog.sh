@@ -7,14 +7,12 @@ cd "$(dirname "$0")/.."
 if (($# == 0)); then set -- build/bin/morrowfade --dialog; fi
 output=docs/settings_dialog.png
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null &
-xvfb=$!
-read -r -u "$displayfd" number
-export DISPLAY=":$number"
+source scripts/xvfb.sh
+start_xvfb 1024x768
+trap stop_xvfb EXIT
 "$@" >/dev/null &
 program=$!
-trap 'kill "$program" "$xvfb" 2>/dev/null || true' EXIT
+trap 'kill "$program" 2>/dev/null || true; stop_xvfb' EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" | head -n 1)
 sleep 0.5  # let the first frame of the dialog be drawn

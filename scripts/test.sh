@@ -22,36 +22,27 @@ step() { printf '\n=== %s\n' "$*"; }
 scripts/setup.sh test
 
 step "release build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERROR=ON \
-  -DBUILD_TESTING=ON -DMORROWFADE_BENCHMARKS=ON -DMORROWFADE_DEVELOPER_TOOLS=ON >/dev/null
+cmake --preset release >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs" "${retry[@]}"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFADE_WERROR=ON \
-  -DMORROWFADE_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_C_FLAGS="$sanitize" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build-asan
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" "${retry[@]}"
 
 step "ThreadSanitizer: the audio output's feeder, started and stopped under load"
-tsan="-fsanitize=thread"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFADE_WERROR=ON \
-  -DMORROWFADE_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_C_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" >/dev/null
+cmake --preset tsan >/dev/null
 cmake --build build-tsan --target audio_output_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/audio_output_tests
 
 step "portable core with the mingw-w64 cross compiler"
-cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_WERROR=ON \
-  -DMORROWFADE_PORTABLE_ONLY=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --preset mingw >/dev/null
 cmake --build build-mingw
 
 step "Windows builds, tested under Wine"
-MORROWFADE_WINDOWS_CMAKE_ARGS=-DMORROWFADE_WERROR=ON scripts/build-windows.sh all
+scripts/build-windows.sh all
 scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs" "${retry[@]}" \
   -E 'WaveOutPlays|FullscreenInARefusedMode'
 # The sound capture gets a session of its own: after a program has played
@@ -66,7 +57,7 @@ scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retr
 scripts/wine-session.sh ctest --test-dir build-win32 --output-on-failure "${retry[@]}" -R 'ShowUnderWine.WaveOutPlays'
 
 step "the web page in headless Chromium"
-MORROWFADE_WEB_CMAKE_ARGS=-DMORROWFADE_WERROR=ON scripts/build-web.sh
+scripts/build-web.sh
 # A second link must give the same page: the data package's id is the one
 # thing emcc makes at random.
 (cd build-web/dist && sha256sum -- *) >build-web/dist.sha256

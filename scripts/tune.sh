@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFADE_DEVELOPER_TOOLS=ON >/dev/null
+cmake --preset release >/dev/null
 cmake --build build --target compose xmtool
 
 out=build/tune

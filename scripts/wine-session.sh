@@ -4,25 +4,17 @@
 # command's.
 #   scripts/wine-session.sh COMMAND [ARGS...]
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d /tmp/morrowfade-wine.XXXXXX)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
 cleanup() {
   WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 143' INT TERM
+start_xvfb 1280x1024
 
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-
-export DISPLAY=:$(head -n1 "$work/display")
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
 # No Mono or Gecko installer prompts in a fresh prefix.

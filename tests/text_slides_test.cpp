@@ -57,7 +57,7 @@ protected:
 bool TextSlides::fontRegistered = false;
 
 TEST_F(TextSlides, AlphaIsAHardMaskOfEveryTouchedPixel) {
-    const std::vector<uint8_t> rgba = rasterise(visuals::slideLayout(0));
+    const std::vector<uint8_t> rgba = rasterise(visuals::slideLayout(visuals::Slide::credits));
     size_t opaqueCount = 0, shadowCount = 0, whiteCount = 0;
     for (size_t i = 0; i < size_t(sizePx) * sizePx; ++i) {
         const uint8_t* p = &rgba[i * 4];
@@ -115,7 +115,7 @@ TEST_F(TextSlides, ATiltedLineRisesToTheRight) {
 
 TEST_F(TextSlides, EverySlideFitsTheVisiblePartOfItsBitmap) {
     for (size_t i = 0; i < visuals::slideCount; ++i) {
-        const std::vector<uint8_t> rgba = rasterise(visuals::slideLayout(i));
+        const std::vector<uint8_t> rgba = rasterise(visuals::slideLayout(visuals::slideAt(i)));
         const Bounds b = boundsOf(rgba, opaque);
         ASSERT_FALSE(b.empty()) << "slide " << i;
         EXPECT_LT(b.right, sizePx - 1) << "slide " << i << " touches the right edge";

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "app/session.h"
+#include "app/offscreen_show.h"
 #include "platform/gl.h"
 #include "visuals/show.h"
 #include "visuals/texture_coverage.h"
@@ -106,6 +106,9 @@ TEST(TextureCoverage, MeetingStripsSplitThePixelRowsExactly) {
 // size: the GL library is loaded once, as in the program.
 class EconomicalFrames : public ::testing::Test {
 protected:
+    // One for the whole suite: the window stays, as in the program.
+    static inline app::Session session;
+
     static constexpr int32_t surfaceWidth = 1280;
     static constexpr int32_t surfaceHeight = 1024;
 
@@ -114,12 +117,12 @@ protected:
     // frame that covers the view with the opaque picture leaves the rest of
     // this larger surface as it was).
     static std::vector<uint8_t> frameAt(float t, const visuals::RandomGenerator& random) {
-        app::show->random = random;
-        app::show->drawFrame(t);
+        session.show->random = random;
+        session.show->drawFrame(t);
         glFinish();
-        const visuals::Renderer& renderer = app::show->renderer;
-        const int32_t width = renderer.blackBars ? surfaceWidth : renderer.width;
-        const int32_t height = renderer.blackBars ? surfaceHeight : renderer.height;
+        const visuals::Renderer& renderer = session.show->renderer;
+        const int32_t width = renderer.surface.blackBars ? surfaceWidth : renderer.surface.width;
+        const int32_t height = renderer.surface.blackBars ? surfaceHeight : renderer.surface.height;
         std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -132,11 +135,11 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
     app::CommandLine options;
     options.modeIndex = 4;  // 1280 x 1024
     options.soundEnabled = false;
-    ASSERT_TRUE(app::startOffscreenShow(options));
-    visuals::Renderer& renderer = app::show->renderer;
+    ASSERT_TRUE(app::startOffscreenShow(session, options));
+    visuals::Renderer& renderer = session.show->renderer;
     // The one economy that changes pixels has its own test below.
-    renderer.layeredSprites = false;
-    const visuals::RandomGenerator random = app::show->random;
+    renderer.economies.layeredSprites = false;
+    const visuals::RandomGenerator random = session.show->random;
     // Smaller than the textures, texel for pixel (sampled nearest), larger
     // (the filter reaches across the textures' edges), and a 4:3 show
     // between bars on a wider surface.
@@ -150,16 +153,16 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
     const float times[] = {3.0f, 10.0f, 16.0f, 19.7f, 30.0f, 35.2f, 60.0f, 83.5f, 88.0f};
     for (const Size& size : sizes) {
         if (size.letterboxed) {
-            renderer.setLetterboxedSize(size.width, size.height, 16, 9);
+            renderer.surface.setLetterboxedSize(size.width, size.height, 16, 9);
         } else {
-            renderer.setSize(size.width, size.height);
+            renderer.surface.setSize(size.width, size.height);
         }
-        renderer.economies = true;
+        renderer.economies.enabled = true;
         std::vector<std::vector<uint8_t>> economical;
         for (float t : times) economical.push_back(frameAt(t, random));
         // Mesa has framebuffer objects: the opaque photograph above was copied.
-        EXPECT_NE(renderer.backgroundLayer, nullptr) << size.width << "x" << size.height;
-        renderer.economies = false;
+        EXPECT_NE(renderer.economies.backgroundLayer, nullptr) << size.width << "x" << size.height;
+        renderer.economies.enabled = false;
         for (size_t i = 0; i < std::size(times); ++i) {
             const std::vector<uint8_t> whole = frameAt(times[i], random);
             size_t differing = 0;
@@ -168,7 +171,7 @@ TEST_F(EconomicalFrames, EqualTheFramesDrawnWhole) {
                                      << " at " << times[i] << " s";
         }
     }
-    app::endOffscreenShow();
+    app::endOffscreenShow(session);
 }
 
 // The sprites drawn into their quarter-size layer and laid over the frame,
@@ -180,9 +183,9 @@ TEST_F(EconomicalFrames, LayeredSpritesStayWithinFiveLevels) {
     app::CommandLine options;
     options.modeIndex = 4;  // 1280 x 1024
     options.soundEnabled = false;
-    ASSERT_TRUE(app::startOffscreenShow(options));
-    visuals::Renderer& renderer = app::show->renderer;
-    const visuals::RandomGenerator random = app::show->random;
+    ASSERT_TRUE(app::startOffscreenShow(session, options));
+    visuals::Renderer& renderer = session.show->renderer;
+    const visuals::RandomGenerator random = session.show->random;
     struct Size {
         int32_t width;
         int32_t height;
@@ -194,16 +197,16 @@ TEST_F(EconomicalFrames, LayeredSpritesStayWithinFiveLevels) {
     const float times[] = {30.0f, 19.2f, 60.0f, 83.5f};
     for (const Size& size : sizes) {
         if (size.letterboxed) {
-            renderer.setLetterboxedSize(size.width, size.height, 16, 9);
+            renderer.surface.setLetterboxedSize(size.width, size.height, 16, 9);
         } else {
-            renderer.setSize(size.width, size.height);
+            renderer.surface.setSize(size.width, size.height);
         }
         // One layer for all the frames, as in the show.
-        renderer.layeredSprites = true;
+        renderer.economies.layeredSprites = true;
         std::vector<std::vector<uint8_t>> layered;
         for (float t : times) layered.push_back(frameAt(t, random));
-        EXPECT_NE(renderer.spriteLayer, nullptr) << size.width << "x" << size.height;
-        renderer.layeredSprites = false;
+        EXPECT_NE(renderer.economies.spriteLayer, nullptr) << size.width << "x" << size.height;
+        renderer.economies.layeredSprites = false;
         for (size_t i = 0; i < std::size(times); ++i) {
             const std::vector<uint8_t> straight = frameAt(times[i], random);
             int largest = 0;
@@ -214,7 +217,7 @@ TEST_F(EconomicalFrames, LayeredSpritesStayWithinFiveLevels) {
                                   << " at " << times[i] << " s";
         }
     }
-    app::endOffscreenShow();
+    app::endOffscreenShow(session);
 }
 
 }  // namespace

@@ -87,13 +87,11 @@ TEST(TimelineTest, RampIsUnclampedAndInSinglePrecision) {
     }
 }
 
-int stops = 0;
-void countStop() { ++stops; }
-
 TEST(TimelineTest, StopMusicOnceStopsOnlyTheFirstTime) {
     Show show;
-    show.musicStopper = countStop;
-    stops = 0;
+    int stops = 0;
+    show.musicStopper = [](void* context) { ++*static_cast<int*>(context); };
+    show.musicStopperContext = &stops;
     EXPECT_TRUE(show.stopMusicOnce());
     EXPECT_TRUE(show.musicStopped);
     EXPECT_FALSE(show.stopMusicOnce());
@@ -143,13 +141,13 @@ TEST_F(ContextlessFramesTest, QuitRequestedInEveryFrameFrom94Seconds) {
 
 TEST_F(ContextlessFramesTest, RenderFrameAdvancesTheShowTimeByTheClock) {
     show.showTime = 10.0f;
-    show.renderer.clock.restart();
+    show.clock.restart();
     show.renderFrame();
     show.renderFrame();  // its step includes the first frame's millisecond of sleep
     const float afterOne = show.showTime;
     EXPECT_GT(afterOne, 10.0009f);
     EXPECT_LT(afterOne, 20.0f);
-    show.renderer.clock.scaledFrequency = 0.0f;  // no counter: time stands still
+    show.clock.scaledFrequency = 0.0f;  // no counter: time stands still
     show.renderFrame();
     EXPECT_EQ(show.showTime, afterOne);
 }

@@ -1,16 +1,12 @@
-// The background photograph, decoded from the embedded JPEG, with the start-up
-// gate on the file "donotdelete"; and the computed glow disc.
+// The background photograph, decoded from the embedded JPEG, and the computed
+// glow disc.
 #include "visuals/background.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstddef>
 
 #include "platform/gl.h"
 #include "platform/memory.h"
-#include "platform/message_box.h"
 #include "platform/resources.h"
-#include "platform/window.h"
 #include "visuals/picture_decoder.h"
 
 namespace visuals {
@@ -29,44 +25,28 @@ void uploadLinear(uint32_t* textureOut, GLint format, GLsizei widthPx, GLsizei h
 
 }  // namespace
 
-void loadBackgroundTexture(uint32_t* textureOut) {
-    // The marker is only opened, never read, and stays open for the life of
-    // the process. Without it the show quits as soon as its loop runs, but
-    // every texture is still built first.
-    if (!std::fopen("donotdelete", "rb")) {
-        // The box keeps its words; whoever reads the terminal learns what to do.
-        std::error_code error;
-        std::fprintf(stderr, "morrowfade: the marker file donotdelete is missing from %s\n",
-                     std::filesystem::current_path(error).string().c_str());
-        platform::messageBox("Give me some file for food =)", "Zarvo system message");
-        platform::postQuitMessage(0);
-    }
-
+PictureLoad loadBackgroundTexture(uint32_t* textureOut) {
     const platform::ResourceBytes picture = platform::findResource(backgroundResourceId);
     DecodedPicture decoded;
     if (picture.data &&
         decodePictureBottomUp(picture.data, picture.size, backgroundSizePx, backgroundSizePx, 3, decoded)) {
         uploadLinear(textureOut, GL_RGB, GLsizei(backgroundSizePx), GLsizei(backgroundSizePx), decoded.pixels);
         platform::shellFree(decoded.pixels);
-        return;
+        return {};
     }
-    // A picture of another shape cannot go through the fixed-size upload. Say
-    // so, and leave a texture of the backdrop's dark grey so that the frames
-    // that show the picture stay dark instead of turning white.
-    char message[160];
+    // A picture of another shape cannot go through the fixed-size upload.
+    PictureLoad load;
     if (!picture.data) {
-        std::snprintf(message, sizeof message, "The background picture (resource %d) is missing.",
-                      int(backgroundResourceId));
+        load.outcome = PictureLoad::Outcome::missing;
     } else {
-        std::snprintf(message, sizeof message,
-                      "The background picture is %ux%u with %u components; it must be %ux%u RGB. "
-                      "It is not shown.",
-                      unsigned(decoded.width), unsigned(decoded.height), unsigned(decoded.components),
-                      unsigned(backgroundSizePx), unsigned(backgroundSizePx));
+        load.outcome = PictureLoad::Outcome::wrongShape;
+        load.width = decoded.width;
+        load.height = decoded.height;
+        load.components = decoded.components;
     }
-    platform::messageBox(message, "Zarvo system message");
     const uint8_t darkGrey[4] = {43, 41, 46, 0};
     uploadLinear(textureOut, GL_RGB, 1, 1, darkGrey);
+    return load;
 }
 
 void buildGlowPixels(uint8_t* rgbaOut) {

@@ -8,8 +8,20 @@
 
 namespace visuals {
 
+// How the photograph's loading went. A picture that is missing or of
+// another shape leaves a texture of the backdrop's dark grey, so that the
+// frames that show the picture stay dark instead of turning white.
+struct PictureLoad {
+    enum class Outcome { loaded, missing, wrongShape };
+    Outcome outcome = Outcome::loaded;
+    // wrongShape: what the picture is.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t components = 0;
+};
+
 // Both need the GL context current and store the new texture's name.
-void loadBackgroundTexture(uint32_t* textureOut);
+PictureLoad loadBackgroundTexture(uint32_t* textureOut);
 // With coverageOut, also where the glow can show (texture_coverage.h).
 void createGlowTexture(uint32_t* textureOut, TextureCoverage* coverageOut = nullptr);
 

@@ -5,20 +5,26 @@
 
 namespace visuals {
 
-FrameClock::FrameClock()
-    : scaledFrequency(scaleFrequency(platform::performanceFrequency())),
-      counter(platform::performanceCounter) {}
+namespace {
 
-void FrameClock::useCounter(Counter source, int64_t countsPerSecond) {
+int64_t systemCounter(void*) { return platform::performanceCounter(); }
+
+}  // namespace
+
+FrameClock::FrameClock()
+    : scaledFrequency(scaleFrequency(platform::performanceFrequency())), counter(systemCounter) {}
+
+void FrameClock::useCounter(Counter source, void* context, int64_t countsPerSecond) {
     counter = source;
+    counterContext = context;
     scaledFrequency = scaleFrequency(countsPerSecond);
 }
 
-void FrameClock::restart() { start = counter(); }
+void FrameClock::restart() { start = counter(counterContext); }
 
 double FrameClock::elapsedSeconds() const {
     if (scaledFrequency == 0.0f) return 0.0;
-    return secondsBetween(start, counter(), scaledFrequency);
+    return secondsBetween(start, counter(counterContext), scaledFrequency);
 }
 
 float FrameClock::scaleFrequency(int64_t countsPerSecond) {

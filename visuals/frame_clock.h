@@ -8,16 +8,18 @@ namespace visuals {
 
 struct FrameClock {
     // Where the counts come from: the system's performance counter, unless a
-    // capture steps the show time by hand.
-    using Counter = int64_t (*)();
+    // capture steps the show time by hand. Called with counterContext.
+    using Counter = int64_t (*)(void* context);
 
     int64_t start = 0;            // counter value at the last restart
     float scaledFrequency = 0.0f; // counts per second / 256; 0 without a counter
     Counter counter;
+    void* counterContext = nullptr;
 
     FrameClock();
-    // Reads `source`, which counts `countsPerSecond`, from now on; restart next.
-    void useCounter(Counter source, int64_t countsPerSecond);
+    // Reads `source` (called with `context`), which counts `countsPerSecond`,
+    // from now on; restart next.
+    void useCounter(Counter source, void* context, int64_t countsPerSecond);
     void restart();
     double elapsedSeconds() const;
 

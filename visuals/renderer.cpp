@@ -1,42 +1,14 @@
-// The Renderer's context, fixed GL state and drawing helpers. The frame itself
-// is in timeline.cpp.
+// The Renderer's fixed GL state and drawing helpers. The frame itself is in
+// show.cpp.
 #include "visuals/renderer.h"
 
-#include <iterator>
-
 #include "platform/gl.h"
-#include "platform/gl_context.h"
 #include "platform/saved_layer.h"
-#include "visuals/background.h"
-#include "visuals/letterbox.h"
-#include "visuals/text_slides.h"
 
 namespace visuals {
-namespace {
-// The dark grey the show clears to: the backdrop of the first slides.
-constexpr float backdropRed = 0.17f;
-constexpr float backdropGreen = 0.16f;
-constexpr float backdropBlue = 0.18f;
-}  // namespace
 
 bool Renderer::init(platform::Window* window) {
-    hwnd = window;
-    platform::PixelFormatDescriptor descriptor;
-    descriptor.drawToWindow = true;
-    descriptor.supportOpenGl = true;
-    descriptor.doubleBuffer = true;
-    descriptor.rgba = true;
-    descriptor.colorBits = 32;
-    descriptor.depthBits = 24;
-
-    hdc = platform::getDeviceContext(hwnd);
-    if (!hdc) return false;
-    const int32_t format = platform::choosePixelFormat(hdc, descriptor);
-    if (format == 0) return false;
-    if (!platform::setPixelFormat(hdc, format, descriptor)) return false;
-    hglrc = platform::createGlContext(hdc);
-    if (!hglrc) return false;
-    if (!platform::makeCurrent(hdc, hglrc)) return false;
+    if (!surface.create(window)) return false;
 
     glClearColor(backdropRed, backdropGreen, backdropBlue, 1.0f);
     // GL 1.2's name for the token: Windows' gl.h stops at 1.1.
@@ -55,198 +27,116 @@ bool Renderer::init(platform::Window* window) {
     // The texture environment stays GL_MODULATE: every fade of the show is the
     // alpha of the current colour scaling a textured quad.
 
-    // The content, in this order; the show's sprite set-up follows.
-    loadBackgroundTexture(&backgroundTexture);
-    TextureCoverage glowCoverage;
-    createGlowTexture(&glowTexture, &glowCoverage);
-    noteCoverage(glowTexture, glowCoverage);
-    createTextSlides(*this);
+    // The content; the show's sprite set-up follows.
+    textures.create();
     return true;
 }
 
-void Renderer::setSize(int32_t newWidth, int32_t newHeight) {
-    left = 0;
-    bottom = 0;
-    width = newWidth;
-    height = newHeight;
-    blackBars = false;
-}
-
-void Renderer::setLetterboxedSize(int32_t surfaceWidth, int32_t surfaceHeight, int32_t aspectWidth,
-                                  int32_t aspectHeight) {
-    const ViewportRect rect = letterbox(surfaceWidth, surfaceHeight, aspectWidth, aspectHeight);
-    left = rect.left;
-    bottom = rect.bottom;
-    width = rect.width;
-    height = rect.height;
-    blackBars = width != surfaceWidth || height != surfaceHeight;
-}
-
-void Renderer::clearBars() {
-    // The clear ignores the viewport: black everywhere first, then the scissor
-    // keeps the frame's own clear and every draw inside the show's rectangle.
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(backdropRed, backdropGreen, backdropBlue, 1.0f);
-    glScissor(left, bottom, width, height);
-    glEnable(GL_SCISSOR_TEST);
-}
-
-void Renderer::noteCoverage(uint32_t texture, const TextureCoverage& coverage) {
-    if (texture == 0) return;
-    constexpr int32_t capacity = int32_t(sizeof(covered) / sizeof(covered[0]));
-    for (int32_t i = 0; i < coveredCount; ++i) {
-        if (covered[i].name == texture) {
-            covered[i].coverage = coverage;
-            return;
-        }
+void Renderer::release() {
+    // A context that outlives the show (a page's, which serves the next start
+    // as well) would keep every texture: they are given back by name first.
+    if (surface.context) {
+        economies.releaseLayers();
+        textures.release();
     }
-    if (coveredCount == capacity) return;  // drawn whole, as any unknown texture
-    covered[coveredCount++] = {texture, coverage};
-}
-
-const TextureCoverage* Renderer::coverageOf(uint32_t texture) const {
-    for (int32_t i = 0; i < coveredCount; ++i) {
-        if (covered[i].name == texture) return &covered[i].coverage;
-    }
-    return nullptr;
+    surface.release();
 }
 
 QuadPlacement Renderer::fullscreenPlacement() const {
     // s runs 0..1 across the width; t runs 0.25..1 up the height.
-    const float h = float(height);
-    return {0.0f, float(width), -h / 3.0f, h * 4.0f / 3.0f};
-}
-
-void Renderer::scissorTo(const PixelArea& area) {
-    glScissor(left + area.left, bottom + area.bottom, area.right - area.left, area.top - area.bottom);
-    glEnable(GL_SCISSOR_TEST);
-}
-
-void Renderer::endScissor() {
-    if (blackBars) {
-        glScissor(left, bottom, width, height);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    const float h = float(surface.height);
+    return {0.0f, float(surface.width), -h / 3.0f, h * 4.0f / 3.0f};
 }
 
 void Renderer::matchFiltersToSize() {
-    if (width == filtersWidth && height == filtersHeight && economies == filtersEconomical &&
-        layeredSprites == filtersLayered) {
-        return;
-    }
-    filtersWidth = width;
-    filtersHeight = height;
-    filtersEconomical = economies;
-    filtersLayered = layeredSprites;
+    const int32_t width = surface.width;
+    const int32_t height = surface.height;
+    if (economies.matchSize(width, height)) return;
+    economies.filtersWidth = width;
+    economies.filtersHeight = height;
+    economies.filtersEnabled = economies.enabled;
+    economies.filtersLayered = economies.layeredSprites;
     // The quad spans the texture's full width and its top three quarters.
-    const bool texelPerPixel =
-        economies && width == int32_t(backgroundSizePx) && height * 4 == int32_t(backgroundSizePx) * 3;
+    const bool texelPerPixel = economies.enabled && width == int32_t(backgroundSizePx) &&
+                               height * 4 == int32_t(backgroundSizePx) * 3;
     const GLint filter = texelPerPixel ? GL_NEAREST : GL_LINEAR;
-    const uint32_t fullscreen[] = {backgroundTexture, creditsSlide,   presentsSlide,  titleSlide,
-                                   closingSlide,      poemSlides[0], poemSlides[1], poemSlides[2],
-                                   poemSlides[3],     poemSlides[4]};
-    for (uint32_t texture : fullscreen) {
-        if (texture == 0) continue;
+    textures.forEachFullscreen([filter](uint32_t texture) {
+        if (texture == 0) return;
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    }
+    });
     saveBackgroundLayer();
     makeSpriteLayer();
 }
 
 void Renderer::makeSpriteLayer() {
-    platform::destroySavedLayer(spriteLayer);
-    spriteLayer = nullptr;
-    if (!economies || !layeredSprites) return;
-    spriteLayer = platform::createSavedLayer(spriteLayerSize(width), spriteLayerSize(height));
-}
-
-int32_t Renderer::spriteLayerSize(int32_t viewSize) {
-    // Rounded up: the layer covers the view whatever its size.
-    return (viewSize + spriteLayerScale - 1) / spriteLayerScale;
+    platform::destroySavedLayer(economies.spriteLayer);
+    economies.spriteLayer = nullptr;
+    if (!economies.enabled || !economies.layeredSprites) return;
+    economies.spriteLayer = platform::createSavedLayer(FrameEconomies::spriteLayerSize(surface.width),
+                                                       FrameEconomies::spriteLayerSize(surface.height));
 }
 
 bool Renderer::beginSpriteLayer() {
     // There is a layer only with the economies and the layered sprites on.
-    if (!platform::beginAccumulatingLayer(spriteLayer)) return false;
+    if (!platform::beginAccumulatingLayer(economies.spriteLayer)) return false;
     // The sprites' projection is the unit one: the same picture at the layer's
     // size. The scissor belongs to the frame.
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, spriteLayerSize(width), spriteLayerSize(height));
+    glViewport(0, 0, FrameEconomies::spriteLayerSize(surface.width), FrameEconomies::spriteLayerSize(surface.height));
     return true;
 }
 
 void Renderer::laySpriteLayer() {
-    platform::endDrawingLayer(spriteLayer);
-    glViewport(left, bottom, width, height);
-    endScissor();
-    if (blackBars) glEnable(GL_SCISSOR_TEST);
+    platform::endDrawingLayer(economies.spriteLayer);
+    glViewport(surface.left, surface.bottom, surface.width, surface.height);
+    surface.endScissor();
+    if (surface.blackBars) glEnable(GL_SCISSOR_TEST);
     // Premultiplied: the layer's colour is added to what its alpha leaves of
     // the frame, which is what blending each sprite into the frame gives.
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    platform::bindLayerTexture(spriteLayer);
+    platform::bindLayerTexture(economies.spriteLayer);
     orthoPixels();
     drawViewQuad(0.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replacing ? GL_REPLACE : GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, economies.replacing ? GL_REPLACE : GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, textures.glow);
     orthoUnit();
 }
 
 void Renderer::saveBackgroundLayer() {
-    platform::destroySavedLayer(backgroundLayer);
-    backgroundLayer = nullptr;
-    if (!economies || backgroundTexture == 0) return;
-    backgroundLayer = platform::createSavedLayer(width, height);
-    if (!platform::beginDrawingLayer(backgroundLayer)) {
-        platform::destroySavedLayer(backgroundLayer);
-        backgroundLayer = nullptr;
+    platform::destroySavedLayer(economies.backgroundLayer);
+    economies.backgroundLayer = nullptr;
+    if (!economies.enabled || textures.background == 0) return;
+    economies.backgroundLayer = platform::createSavedLayer(surface.width, surface.height);
+    if (!platform::beginDrawingLayer(economies.backgroundLayer)) {
+        platform::destroySavedLayer(economies.backgroundLayer);
+        economies.backgroundLayer = nullptr;
         return;
     }
     // Drawn exactly as a frame draws it, the layer's corner standing for the
-    // view's: the copy then has the frame's own pixels.
+    // view's: the copy then has the frame's own pixels. Upside down, since the
+    // copy's blit turns it over.
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, surface.width, surface.height);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
-    upsideDown = true;
-    drawBackground();
-    upsideDown = false;
+    drawBackground(true);
     glEnable(GL_BLEND);
     if (scissored) glEnable(GL_SCISSOR_TEST);
-    platform::endDrawingLayer(backgroundLayer);
+    platform::endDrawingLayer(economies.backgroundLayer);
 }
 
-void Renderer::releaseContext() {
-    // A context that outlives the show (a page's, which serves the next start
-    // as well) would keep every texture: they are given back by name first.
-    if (hglrc) {
-        platform::destroySavedLayer(backgroundLayer);
-        backgroundLayer = nullptr;
-        platform::destroySavedLayer(spriteLayer);
-        spriteLayer = nullptr;
-        const GLuint textures[] = {creditsSlide, presentsSlide, titleSlide, closingSlide, backgroundTexture,
-                                   glowTexture, poemSlides[0], poemSlides[1], poemSlides[2], poemSlides[3],
-                                   poemSlides[4]};
-        glDeleteTextures(GLsizei(std::size(textures)), textures);
-    }
-    platform::deleteGlContext(hglrc);
-    platform::releaseDeviceContext(hwnd, hdc);
-}
-
-void Renderer::orthoPixels() {
+void Renderer::orthoPixels(bool upsideDown) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (upsideDown) {
-        glOrtho(0, width, height, 0, -1, 1000);
+        glOrtho(0, surface.width, surface.height, 0, -1, 1000);
     } else {
-        glOrtho(0, width, 0, height, -1, 1000);
+        glOrtho(0, surface.width, 0, surface.height, -1, 1000);
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -260,16 +150,18 @@ void Renderer::orthoUnit() {
     glLoadIdentity();
 }
 
-void Renderer::drawFullscreenQuad() {
+void Renderer::drawFullscreenQuad(bool upsideDown) {
     // Whatever projection the previous drawing left behind, this covers the
     // viewport in pixels.
-    orthoPixels();
+    orthoPixels(upsideDown);
     // t starts at 0.25: of a 1024 x 1024 texture only the top 768 rows, a 4:3
     // picture, reach the screen.
     drawViewQuad(0.25f);
 }
 
 void Renderer::drawViewQuad(float bottomT) {
+    const int32_t width = surface.width;
+    const int32_t height = surface.height;
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, bottomT);
     glVertex2i(0, 0);
@@ -297,31 +189,31 @@ void Renderer::drawUnitQuad() {
 
 void Renderer::useWhite(float alpha) {
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    const bool replace = economies && alpha == 1.0f;
-    if (replace == replacing) return;
-    replacing = replace;
+    const bool replace = economies.enabled && alpha == 1.0f;
+    if (replace == economies.replacing) return;
+    economies.replacing = replace;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace ? GL_REPLACE : GL_MODULATE);
 }
 
-void Renderer::drawBackground() {
+void Renderer::drawBackground(bool upsideDown) {
     useWhite(1.0f);
-    glBindTexture(GL_TEXTURE_2D, backgroundTexture);
-    drawFullscreenQuad();
+    glBindTexture(GL_TEXTURE_2D, textures.background);
+    drawFullscreenQuad(upsideDown);
 }
 
 void Renderer::drawOpaqueBackground() {
     // There is a saved copy only with the economies on.
-    if (backgroundLayer != nullptr) {
-        platform::copyLayerToFrame(backgroundLayer, left, bottom);
+    if (economies.backgroundLayer != nullptr) {
+        platform::copyLayerToFrame(economies.backgroundLayer, surface.left, surface.bottom);
         // What drawBackground leaves set, for whatever follows.
         useWhite(1.0f);
-        glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+        glBindTexture(GL_TEXTURE_2D, textures.background);
         orthoPixels();
         return;
     }
     // An opaque picture at alpha 1 replaces what is under it: blending would
     // give the same colours at a cost for every pixel.
-    if (economies) glDisable(GL_BLEND);
+    if (economies.enabled) glDisable(GL_BLEND);
     drawBackground();
     glEnable(GL_BLEND);
 }

@@ -1,7 +1,9 @@
 // The show: the Renderer and what the frames move on or draw from (the show
-// time, the music stop, the random generator, the sprites), in one object.
+// time and its clock, the music stop, the random generator, the sprites), in
+// one object.
 #pragma once
 
+#include "visuals/frame_clock.h"
 #include "visuals/random.h"
 #include "visuals/renderer.h"
 #include "visuals/sprites.h"
@@ -12,17 +14,20 @@ struct Window;
 
 namespace visuals {
 
-// Stops the show's music; set by whoever started it.
-using MusicStopper = void (*)();
+// Stops the show's music; set by whoever started it, with the context it
+// needs (the music it started).
+using MusicStopper = void (*)(void* context);
 
 struct Show {
     Renderer renderer;
-    // Seconds of show elapsed; advanced only by renderFrame.
+    // Seconds of show elapsed; advanced only by renderFrame, by the clock.
     float showTime = 0.0f;
+    FrameClock clock;
     // Set by the first stopMusicOnce.
     bool musicStopped = false;
     // What stopMusicOnce calls; null while no music plays.
     MusicStopper musicStopper = nullptr;
+    void* musicStopperContext = nullptr;
     RandomGenerator random;
     Sprites sprites;
 

@@ -44,7 +44,7 @@ void drawSprites(Renderer& renderer, const Sprites& sprites, float showTime) {
     renderer.orthoUnit();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, renderer.glowTexture);
+    glBindTexture(GL_TEXTURE_2D, renderer.textures.glow);
     // In the sprites' layer, a sixteenth of the pixels, the quads are drawn
     // whole; in the frame, only where the glow can show.
     const bool layered = renderer.beginSpriteLayer();
@@ -59,10 +59,10 @@ void drawSprites(Renderer& renderer, const Sprites& sprites, float showTime) {
         } else {
             // Its texture coordinates run 0..1 from offset - 1 to offset + 1 in
             // the -1..1 view: in pixels, from offset x width / 2, one view across.
-            const float w = float(renderer.width);
-            const float h = float(renderer.height);
+            const float w = float(renderer.surface.width);
+            const float h = float(renderer.surface.height);
             const QuadPlacement quad{offset.x * w * 0.5f, w, offset.y * h * 0.5f, h};
-            renderer.drawCovered(renderer.glowTexture, quad, [&renderer] { renderer.drawUnitQuad(); });
+            renderer.drawCovered(renderer.textures.glowCoverage, quad, [&renderer] { renderer.drawUnitQuad(); });
         }
         glPopMatrix();
     }

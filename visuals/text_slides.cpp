@@ -9,7 +9,7 @@
 #include "platform/memory.h"
 #include "platform/text.h"
 #include "visuals/poem.h"
-#include "visuals/renderer.h"
+#include "visuals/show_textures.h"
 
 namespace visuals {
 
@@ -20,6 +20,7 @@ constexpr int32_t boldWeight = 700;
 constexpr std::size_t readBackBytes = std::size_t(slideSizePx) * slideSizePx * 3;
 constexpr std::size_t textureBytes = std::size_t(slideSizePx) * slideSizePx * 4;
 
+// In the order of the slides' list.
 const SlideLayout* slideTable() {
     static const SlideLayout table[slideCount] = {
         {{"Corvane,", "Oskel", "and special guests", "Mossrin and Tarnwick"}, 120, 160, 120, 130, 0},
@@ -77,9 +78,9 @@ void renderSlide(const SlideLayout& layout, uint8_t* bgr) {
 
 }  // namespace
 
-const SlideLayout& slideLayout(std::size_t index) {
-    assert(index < slideCount);
-    return slideTable()[index];
+const SlideLayout& slideLayout(Slide slide) {
+    assert(slide != Slide::none);
+    return slideTable()[slideIndex(slide)];
 }
 
 void rasteriseSlide(const SlideLayout& layout, uint8_t* rgbaOut) {
@@ -90,40 +91,30 @@ void rasteriseSlide(const SlideLayout& layout, uint8_t* rgbaOut) {
     platform::shellFree(bgr);
 }
 
-void createTextSlide(Renderer& renderer, uint32_t* textureOut, const char* line1, const char* line2, const char* line3,
-                     const char* line4, int32_t fontHeight, int32_t x, int32_t y, int32_t lineSpacing,
-                     int32_t escapement) {
-    const SlideLayout layout{{line1, line2, line3, line4}, fontHeight, x, y, lineSpacing, escapement};
+uint32_t createTextSlide(const SlideLayout& layout, TextureCoverage& coverageOut) {
+    GLuint name = 0;
     auto* bgr = static_cast<uint8_t*>(platform::shellAlloc(readBackBytes));
     auto* rgba = static_cast<uint8_t*>(platform::shellAlloc(textureBytes));
     if (bgr && rgba) {
         renderSlide(layout, bgr);
         maskFromBlue(bgr, rgba);
-        GLuint name = 0;
         glGenTextures(1, &name);
-        *textureOut = name;
         glBindTexture(GL_TEXTURE_2D, name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, slideSizePx, slideSizePx, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         // Most of a slide is transparent: strips of 32 rows keep the lines of
         // text and the gaps between them apart.
-        renderer.noteCoverage(name, findCoverage(rgba, slideSizePx, slideSizePx, 32));
+        coverageOut = findCoverage(rgba, slideSizePx, slideSizePx, 32);
     }
     platform::shellFree(rgba);
     platform::shellFree(bgr);
+    return name;
 }
 
-void createTextSlides(Renderer& renderer) {
-    uint32_t* const targets[slideCount] = {
-        &renderer.creditsSlide,   &renderer.presentsSlide,  &renderer.titleSlide,
-        &renderer.poemSlides[0],  &renderer.poemSlides[1],  &renderer.poemSlides[2],
-        &renderer.poemSlides[3],  &renderer.poemSlides[4],  &renderer.closingSlide,
-    };
+void createTextSlides(ShowTextures& textures) {
     for (std::size_t i = 0; i < slideCount; ++i) {
-        const SlideLayout& s = slideTable()[i];
-        createTextSlide(renderer, targets[i], s.lines[0], s.lines[1], s.lines[2], s.lines[3], s.fontHeight, s.x,
-                        s.y, s.lineSpacing, s.escapement);
+        textures.slides[i] = createTextSlide(slideTable()[i], textures.slideCoverage[i]);
     }
 }
 

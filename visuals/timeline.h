@@ -5,10 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "visuals/slide.h"
+
 namespace visuals {
-
-
-enum class Slide : uint8_t { none, credits, presents, title, poem1, poem2, poem3, poem4, poem5, closing };
 
 enum class Backdrop : uint8_t {
     none,     // the clear colour

@@ -174,6 +174,8 @@ private:
 }  // namespace
 
 AudioDevice& systemAudioDevice() {
+    // SDL opens the default output once for the process, and its callback
+    // finds the device through its user pointer; one device object serves it.
     static SdlAudioDevice device;
     return device;
 }

@@ -1,24 +1,14 @@
-// Message boxes through GTK, which draws with the desktop's own fonts; on
-// standard error when no one is there to press OK.
+// Message boxes through GTK, which draws with the desktop's own fonts.
 #include "platform/message_box.h"
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
-
 #include "platform/linux/gtk_display.h"
 
 namespace platform {
-namespace {
-bool toStandardError = false;
-}
 
-int messageBox(const char* text, const char* caption) {
-    if (toStandardError || !gtkDisplayReady()) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
-        std::fflush(stderr);
-        return 1;
-    }
+int showSystemMessageBox(const char* text, const char* caption) {
+    if (!gtkDisplayReady()) return 0;
     // No icon and one OK button, as a plain box of the system's; kept above a
     // fullscreen show window, which would hide it otherwise.
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK,
@@ -39,7 +29,5 @@ int messageBox(const char* text, const char* caption) {
     drainGtkEvents();
     return 1;
 }
-
-void sendMessagesToStandardError(bool enabled) { toStandardError = enabled; }
 
 }  // namespace platform

@@ -14,6 +14,8 @@
 namespace platform::termination {
 namespace {
 
+// A signal handler is handed the signal's number alone: what it records and
+// the pipe it wakes the process through wait here.
 std::atomic<int> caughtSignal{0};
 int wakePipe[2] = {-1, -1};
 

@@ -8,14 +8,18 @@
 
 #include "platform/linux/sdl_window.h"
 #include "platform/linux/termination.h"
+#include "platform/message_queue.h"
 
 namespace platform {
 namespace {
 
+// SDL's video subsystem and its event queue are one per process, and so is
+// the show's window: the queue's reader (peekMessage, dispatchMessage) finds
+// the window, its procedure and the posted quit here, not through an argument.
+// SDL's queue holds the messages; ours, the quit request and the procedure.
 std::string displayErrorText;
 Window mainWindow;
-WindowProcedure procedure = nullptr;
-bool quitPosted = false;
+MessageQueue queue;
 bool terminationDelivered = false;
 WindowFailure lastFailure = WindowFailure::none;
 
@@ -160,7 +164,7 @@ Window* createWindow(const WindowRequest& request) {
     }
     mainWindow.sdl = window;
     mainWindow.surface.sdl = window;
-    procedure = request.procedure;
+    queue.setProcedure(request.procedure, request.procedureContext);
     lastFailure = WindowFailure::none;
 
     SDL_ShowWindow(window);
@@ -197,21 +201,15 @@ bool peekMessage(WindowMessage& message) {
         message = translate(event);
         return true;
     }
-    if (quitPosted) {
-        quitPosted = false;
-        message = WindowMessage{};
-        message.kind = MessageKind::quit;
-        return true;
-    }
-    return false;
+    return queue.takeQuit(message);
 }
 
 void dispatchMessage(const WindowMessage& message) {
     // SDL has no default handling to fall back on: what the procedure declines
     // is simply dropped.
-    if (procedure) procedure(message);
+    queue.dispatch(message);
 }
 
-void postQuitMessage(int32_t) { quitPosted = true; }
+void postQuitMessage(int32_t) { queue.postQuit(); }
 
 }  // namespace platform

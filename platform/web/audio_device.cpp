@@ -143,6 +143,7 @@ private:
     void* refillContext_ = nullptr;
 };
 
+// The page's one audio context, called back by the browser.
 WebAudioDevice webAudio;
 
 }  // namespace

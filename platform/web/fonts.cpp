@@ -19,6 +19,8 @@ struct RegisteredFace {
     std::string family;
 };
 
+// Fonts are registered for the process, as on the other systems, and looked up
+// by family from any text surface.
 std::vector<RegisteredFace> registered;
 
 }  // namespace

@@ -14,6 +14,8 @@ struct GlContext {};
 
 namespace {
 
+// A page has one canvas and emscripten's GLUT one context on it, made once and
+// kept from one start of the show to the next.
 DeviceContext canvasSurface;
 GlContext pageContext;
 bool contextMade = false;

@@ -4,22 +4,11 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
-
 namespace platform {
-namespace {
-bool toStandardError = false;
-}
 
-int messageBox(const char* text, const char* caption) {
-    if (toStandardError) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
-        return 1;
-    }
+int showSystemMessageBox(const char* text, const char* caption) {
     EM_ASM({ alert(UTF8ToString($1) + "\n\n" + UTF8ToString($0)); }, text, caption);
     return 1;
 }
-
-void sendMessagesToStandardError(bool enabled) { toStandardError = enabled; }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 namespace platform {
 namespace {
 
+// The form's buttons call in from the page, with nothing of the start-up's:
+// the answer waits here until the dialog call takes it.
 bool answered = false;
 bool answerAccepted = false;
 SettingsChoices answer;

@@ -7,8 +7,8 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
-#include <deque>
 
+#include "platform/message_queue.h"
 #include "platform/web/page_window.h"
 
 namespace platform {
@@ -25,10 +25,11 @@ constexpr const char* canvasSelector = "#canvas";
 constexpr const char* showSelector = "#show";
 constexpr int32_t domKeyEscape = 27;
 
+// The page's event callbacks are registered once, for the page's life, and the
+// loop's reader takes no window: the one canvas window and its queue (with the
+// procedure) live here for both.
 Window pageWindow;
-WindowProcedure procedure = nullptr;
-std::deque<WindowMessage> queue;
-bool quitPosted = false;
+MessageQueue queue;
 bool eventsRegistered = false;
 
 // The canvas's drawing buffer follows its size on the page in device pixels,
@@ -46,7 +47,7 @@ void queueSize() {
     WindowMessage message;
     message.kind = MessageKind::size;
     fitCanvasToPage(message.width, message.height);
-    queue.push_back(message);
+    queue.push(message);
 }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -54,7 +55,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     WindowMessage message;
     message.kind = MessageKind::keyDown;
     message.key = event->keyCode == domKeyEscape ? keyEscape : int32_t(event->keyCode);
-    queue.push_back(message);
+    queue.push(message);
     // Only Escape is the show's; the browser keeps every other key.
     return event->keyCode == domKeyEscape ? EM_TRUE : EM_FALSE;
 }
@@ -74,7 +75,7 @@ EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, vo
         // the show, as the close box is.
         WindowMessage message;
         message.kind = MessageKind::close;
-        queue.push_back(message);
+        queue.push(message);
     }
     queueSize();
     return EM_FALSE;
@@ -100,9 +101,8 @@ Window* createWindow(const WindowRequest& request) {
     web::showCanvas();
     pageWindow = Window{};
     pageWindow.open = true;
-    procedure = request.procedure;
     queue.clear();
-    quitPosted = false;
+    queue.setProcedure(request.procedure, request.procedureContext);
     if (request.placement != WindowPlacement::framed) {
         // Called from the click on "Action", which is the gesture a browser
         // wants before it grants fullscreen. A refusal leaves the show on the
@@ -120,27 +120,14 @@ void getClientSize(Window* window, int32_t& width, int32_t& height) {
     if (window && window->open) emscripten_get_canvas_element_size(canvasSelector, &width, &height);
 }
 
-bool peekMessage(WindowMessage& message) {
-    if (!queue.empty()) {
-        message = queue.front();
-        queue.pop_front();
-        return true;
-    }
-    if (quitPosted) {
-        quitPosted = false;
-        message = WindowMessage{};
-        message.kind = MessageKind::quit;
-        return true;
-    }
-    return false;
-}
+bool peekMessage(WindowMessage& message) { return queue.take(message); }
 
 void dispatchMessage(const WindowMessage& message) {
     // The page has no default handling: what the procedure declines is dropped.
-    if (procedure) procedure(message);
+    queue.dispatch(message);
 }
 
-void postQuitMessage(int32_t) { quitPosted = true; }
+void postQuitMessage(int32_t) { queue.postQuit(); }
 
 namespace web {
 
@@ -158,9 +145,7 @@ void showCanvas() {
 void closeShowWindow() {
     if (pageWindow.fullscreenAsked || pageWindow.fullscreenEntered) emscripten_exit_fullscreen();
     pageWindow = Window{};
-    procedure = nullptr;
     queue.clear();
-    quitPosted = false;
     EM_ASM({
         document.getElementById('show').hidden = true;
         document.getElementById('form').hidden = false;

@@ -73,6 +73,7 @@ private:
 }  // namespace
 
 AudioDevice& systemAudioDevice() {
+    // The system's one default output, one device object for the process.
     static WaveOutDevice device;
     return device;
 }

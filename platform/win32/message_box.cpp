@@ -3,22 +3,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 namespace platform {
 
-namespace {
-bool toStandardError = false;
-}
-
-int messageBox(const char* text, const char* caption) {
-    if (toStandardError) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
-        return IDOK;
-    }
+int showSystemMessageBox(const char* text, const char* caption) {
     return MessageBoxA(nullptr, text, caption, MB_OK);
 }
-
-void sendMessagesToStandardError(bool enabled) { toStandardError = enabled; }
 
 }  // namespace platform

@@ -8,7 +8,11 @@ namespace platform {
 
 namespace {
 
+// USER32 calls the class's window procedure with the window's handle alone:
+// the show's procedure and its context wait here for the messages that arrive
+// during CreateWindowExA, before anything could be attached to the window.
 WindowProcedure showProcedure = nullptr;
+void* showProcedureContext = nullptr;
 WindowFailure lastFailure = WindowFailure::none;
 
 constexpr char className[] = "demo";
@@ -46,7 +50,9 @@ WindowMessage translate(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 // Every message the show handles is answered with 0; the rest go to the default.
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (showProcedure != nullptr && showProcedure(translate(window, message, wParam, lParam))) return 0;
+    if (showProcedure != nullptr && showProcedure(showProcedureContext, translate(window, message, wParam, lParam))) {
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -80,6 +86,7 @@ Window* createWindow(const WindowRequest& request) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     RECT rectangle{0, 0, request.clientWidth, request.clientHeight};
     showProcedure = request.procedure;
+    showProcedureContext = request.procedureContext;
     // A second window (the desktop-covering one after a refused mode) reuses
     // the class registered for the first.
     static bool classRegistered = false;

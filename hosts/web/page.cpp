@@ -5,7 +5,8 @@
 #include <emscripten.h>
 
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "app/offscreen_show.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "app/startup_settings.h"
 #include "platform/dialog.h"
@@ -25,6 +26,10 @@ EM_JS(void, prepareShowAfterNextPaint, (), {
     requestAnimationFrame(function() { setTimeout(function() { Module._morrowfadePrepareShow(); }, 0); });
 });
 
+// The page's calls in (the form's buttons, the browser's frames) carry no
+// context: the page's one session lives here, from the first start to the
+// page's end, and the music loaded at the first start with it.
+app::Session session;
 bool firstFrameShown = false;
 
 // Options as the page sets them: its canvas is the surface, of the page's size.
@@ -39,7 +44,7 @@ app::CommandLine pageOptions() {
 // page's events are taken one a pass, as the loop takes messages everywhere.
 void browserFrame() {
     for (;;) {
-        switch (app::runLoopPass()) {
+        switch (app::runLoopPass(session)) {
         case app::LoopPass::message:
             continue;
         case app::LoopPass::frame:
@@ -50,7 +55,7 @@ void browserFrame() {
             return;
         case app::LoopPass::quit:
             emscripten_cancel_main_loop();
-            app::endShow();
+            app::endShow(session);
             platform::web::closeShowWindow();
             EM_ASM({ if (Module.onShowEnded) Module.onShowEnded(); });
             return;
@@ -69,11 +74,11 @@ EMSCRIPTEN_KEEPALIVE void morrowfadeSettingsAnswered(int accepted, int modeIndex
     // "Boring": the start-up finds the dialog dismissed and stops there. The
     // form stays, since a page cannot close itself, and nothing starts.
     if (!accepted) {
-        app::startShow(app::CommandLine{});
+        app::startShow(session, app::CommandLine{});
         return;
     }
     firstFrameShown = false;
-    if (app::startShow(pageOptions()) != app::ShowStart::started) {
+    if (app::startShow(session, pageOptions()) != app::ShowStart::started) {
         platform::web::closeShowWindow();
         return;
     }
@@ -89,11 +94,11 @@ EMSCRIPTEN_KEEPALIVE void morrowfadeStillFrame(int modeIndex, float seconds) {
     options.soundEnabled = false;
     options.frameSnapshot = true;
     options.frameSeconds = seconds;
-    if (!app::startOffscreenShow(options)) return;
-    app::show->showTime = seconds;
-    app::show->drawFrame(seconds);
+    if (!app::startOffscreenShow(session, options)) return;
+    session.show->showTime = seconds;
+    session.show->drawFrame(seconds);
     glFlush();
-    app::endOffscreenShow();
+    app::endOffscreenShow(session);
 }
 
 EMSCRIPTEN_KEEPALIVE void morrowfadePrepareShow() { platform::web::prepareGlContext(); }

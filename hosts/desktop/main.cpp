@@ -4,6 +4,8 @@
 
 #include "app/capture.h"
 #include "app/command_line.h"
+#include "app/offscreen_show.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "platform/process.h"
 
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
     }
     // Like the show, a snapshot ends the process at once: the GL and font
     // libraries keep what they loaded until the process is gone.
-    if (options.frameSnapshot) platform::exitProcess(uint32_t(app::runFrameSnapshot(options)));
-    if (options.capture) platform::exitProcess(uint32_t(app::runCapture(options)));
-    return app::runShow(options);
+    app::Session session;
+    if (options.frameSnapshot) platform::exitProcess(uint32_t(app::runFrameSnapshot(session, options)));
+    if (options.capture) platform::exitProcess(uint32_t(app::runCapture(session, options)));
+    return app::runShow(session, options);
 }

@@ -1,0 +1,24 @@
+// The show without a display: the offscreen window and Show that the still
+// frame and the capture share, and the still frame itself.
+#pragma once
+
+#include <cstdint>
+
+#include "app/command_line.h"
+#include "app/session.h"
+
+namespace app {
+
+// The offscreen display, the session's window, Renderer and GL context in the
+// options' mode, windowed. False (with the reason on standard error) when
+// there is no context to draw with.
+bool startOffscreenShow(Session& session, const CommandLine& options);
+void endOffscreenShow(Session& session);
+// The size of the offscreen frames: the mode's, or the one --size asked for.
+void offscreenFrameSize(const Session& session, int32_t& width, int32_t& height);
+
+// Renders the frame at options.frameSeconds offscreen and writes it as PNG.
+// Returns the exit code.
+int runFrameSnapshot(Session& session, const CommandLine& options);
+
+}  // namespace app

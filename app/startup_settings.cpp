@@ -1,8 +1,0 @@
-// The one StartupSettings record.
-#include "app/startup_settings.h"
-
-namespace app {
-
-StartupSettings startupSettings;
-
-}  // namespace app
