@@ -17,6 +17,9 @@ namespace {
 // Every gain factor is a multiple of this float32 value, not of the exact 1/255.
 constexpr float inverse255 = 1.0f / 255.0f;
 
+// The frames of one step of a stepped ramp: 1.5 ms at 44100 Hz.
+constexpr int32_t steppedRampSegmentFrames = 64;
+
 // Stands in for a step of exactly zero when the run length is computed: 256/44100
 // of a frame, so a stopped voice still reaches its boundary in finite time.
 constexpr uint32_t zeroStepSubstitute = 0x017C6F8C;
@@ -168,15 +171,41 @@ void mixVoice(Voice& voice, const OutputSizes& sizes, float* out, int32_t frames
                 rampLength = ownLength ? voice.rampFrames : sizes.rampFrames;
         }
         const int32_t unrampedLength = n;
+        // A ramp of the voice's own length (the tracker's glide over a tick)
+        // goes in steps: each segment is mixed at the gain of its middle,
+        // which costs what a fixed gain costs, where a gain that grows frame
+        // by frame would cost a chain of additions through every frame.
+        const bool stepped = rampLength > 0 && voice.rampFrames > 0;
         if (rampLength > 0) {
             voice.rampFramesLeft = rampLength;
-            n = std::min(n, rampLength);
+            n = std::min(n, stepped ? std::min(rampLength, steppedRampSegmentFrames) : rampLength);
         }
 
         const uint64_t signedStep = forward ? step : uint64_t(0) - step;
         float* runOut = out;
         int32_t runFrames = n;
-        if (rampLength > 0) {
+        if (stepped) {
+            const Gains start{rampStartFactor(voice.currentLeft) * frameScale,
+                              rampStartFactor(voice.currentRight) * frameScale};
+            const double growthLeft = double(voice.rampStepLeft) * frameScale;
+            const double growthRight = double(voice.rampStepRight) * frameScale;
+            Gains middle{start.left + growthLeft * (0.5 * n), start.right + growthRight * (0.5 * n)};
+            const Gains none{0.0, 0.0};
+            position = mixForwardFromBeforeData<false>(runOut, runFrames, sample, position,
+                                                       signedStep, middle, none);
+            position = mixRun<false>(runOut, runFrames, sample.data.get(), position, signedStep,
+                                     middle, none);
+            voice.currentLeft = int32_t(std::lrint((start.left + growthLeft * n) * 0x1p31 * 255.0 * 256.0));
+            voice.currentRight = int32_t(std::lrint((start.right + growthRight * n) * 0x1p31 * 255.0 * 256.0));
+            voice.rampFramesLeft -= n;
+            if (voice.rampFramesLeft == 0) {
+                voice.rampStepLeft = 0.0f;
+                voice.rampStepRight = 0.0f;
+                voice.currentLeft = voice.targetLeft * 256;
+                voice.currentRight = voice.targetRight * 256;
+                if (n < unrampedLength) reachesBoundary = false;
+            }
+        } else if (rampLength > 0) {
             Gains gains{rampStartFactor(voice.currentLeft) * frameScale,
                         rampStartFactor(voice.currentRight) * frameScale};
             const Gains increments{voice.rampStepLeft * frameScale,

@@ -108,7 +108,18 @@ int main() {
         player.render(music.data(), frames);
         hash.add(music.data(), music.size() * sizeof(int16_t));
     }
+    // The same module in the tracker's profile, whose volume glides over the
+    // tick go through the mixer's stepped ramps; printed as a second value, so
+    // that the first stays the show's.
+    Hash trackerHash;
+    {
+        constexpr int32_t frames = 442000;
+        Player player(*song, defaultMixRate, Profile::tracker);
+        std::vector<int16_t> music(size_t(frames) * 2);
+        player.render(music.data(), frames);
+        trackerHash.add(music.data(), music.size() * sizeof(int16_t));
+    }
 
-    std::printf("%016" PRIx64 "\n", hash.value);
+    std::printf("%016" PRIx64 " %016" PRIx64 "\n", hash.value, trackerHash.value);
     return 0;
 }
