@@ -71,7 +71,7 @@ void AudioOutput::refill() {
 bool AudioOutput::startPlayback(Player& player) {
     stopPlayback();
 
-    ring_ = ringSizes(player.sizes.mixRate, bufferMilliseconds_);
+    ring_ = ringSizes(player.sizes().mixRate, bufferMilliseconds_);
     // A setting too small to give a ring would leave the feeder nothing to fill.
     if (ring_.blockCount < 1) return false;
 
@@ -86,7 +86,7 @@ bool AudioOutput::startPlayback(Player& player) {
     }
 
     // Nothing is released on this failure; the next stop does it.
-    if (!device_.open(player.sizes.mixRate)) return false;
+    if (!device_.open(player.sizes().mixRate)) return false;
     deviceOpen_ = true;
 
     const uint32_t ringBytes = uint32_t(ring_.ringFrames) * bytesPerFrame;

@@ -10,6 +10,8 @@
 
 #include "music/mixer.h"
 #include "music/player.h"
+#include "music/sequencer.h"
+#include "music/player_state.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
 #include "tools/xmwriter/xm_writer.h"
@@ -103,14 +105,14 @@ int main(int argc, char** argv) {
     std::vector<float> mix;
     std::vector<int16_t> pcm;
     for (int t = 0; t < totalTicks; ++t) {
-        music::songTick(player);
-        const int32_t frames = player.samplesPerTick;
+        music::songTick(player.state());
+        const int32_t frames = player.state().samplesPerTick;
         mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
         pcm.resize(mix.size());
-        music::mixVoices(player.voices, player.sizes, mix.data(), frames);
+        music::mixVoices(player.state().voices, player.sizes(), mix.data(), frames);
         music::convertToPcm16(pcm.data(), mix.data(), frames);
         out.insert(out.end(), pcm.begin(), pcm.end());
     }
-    writeWav(argv[2], out, player.sizes.mixRate);
+    writeWav(argv[2], out, player.sizes().mixRate);
     return 0;
 }

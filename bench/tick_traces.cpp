@@ -14,6 +14,8 @@
 #include "music/channel.h"
 #include "music/mixer.h"
 #include "music/player.h"
+#include "music/sequencer.h"
+#include "music/player_state.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
 
@@ -38,18 +40,18 @@ bool ourTicks(const std::vector<uint8_t>& module, music::Profile profile, int32_
     std::vector<float> mix;
     for (int32_t k = 0; k < count; ++k) {
         Tick t;
-        t.tick = player.tick;
-        music::songTick(player);
-        t.frames = player.samplesPerTick;
+        t.tick = player.state().tick;
+        music::songTick(player.state());
+        t.frames = player.state().samplesPerTick;
         // Each tick mixed as the player mixes it, so that a sample that ends
         // stops its voice; the state is read after it, as libxmp reports its
         // own after each frame.
-        mix.assign(size_t(player.samplesPerTick) * 2, 0.0f);
-        music::mixVoices(player.voices, player.sizes, mix.data(), player.samplesPerTick);
-        t.order = player.orderPosition;
-        t.row = player.row;
+        mix.assign(size_t(player.state().samplesPerTick) * 2, 0.0f);
+        music::mixVoices(player.state().voices, player.sizes(), mix.data(), player.state().samplesPerTick);
+        t.order = player.state().orderPosition;
+        t.row = player.state().row;
         for (int32_t c = 0; c < std::min<int32_t>(tracedChannels, song->channelCount); ++c) {
-            const music::Voice* voice = player.channels[c].voice;
+            const music::Voice* voice = player.state().channels[c].voice;
             if (voice == nullptr || voice->sample == nullptr) continue;
             ChannelTick& ct = t.channels[c];
             ct.sounding = true;
@@ -119,12 +121,12 @@ bool ourRowStarts(const std::vector<uint8_t>& module, music::Profile profile, do
     rows.clear();
     int64_t frames = 0;
     while (double(frames) < seconds * sampleRate) {
-        music::songTick(player);
+        music::songTick(player.state());
         // A row held by a pattern delay or looped onto itself starts once, as
         // libopenmpt's reports can only show it.
-        if (rows.empty() || rows.back().order != player.orderPosition || rows.back().row != player.row)
-            rows.push_back({player.orderPosition, player.row, double(frames) / sampleRate});
-        frames += player.samplesPerTick;
+        if (rows.empty() || rows.back().order != player.state().orderPosition || rows.back().row != player.state().row)
+            rows.push_back({player.state().orderPosition, player.state().row, double(frames) / sampleRate});
+        frames += player.state().samplesPerTick;
     }
     return true;
 }

@@ -15,14 +15,14 @@ namespace music {
 
 namespace {
 
-bool linearTable(const Player& player) { return (player.song.flags & linearFrequencyTable) != 0; }
+bool linearTable(const PlayerState& player) { return (player.song.flags & linearFrequencyTable) != 0; }
 
 uint8_t remember(uint8_t& memory, uint8_t param) {
     if (param != 0) memory = param;
     return memory;
 }
 
-const Instrument& channelInstrument(const Player& player, const Channel& ch) {
+const Instrument& channelInstrument(const PlayerState& player, const Channel& ch) {
     return *lookupSample(player.song, ch).instrument;
 }
 
@@ -45,7 +45,7 @@ void volumeSlide(const EffectContext& c) {
 
 void arpeggio(const EffectContext& c) {
     if (c.firstTick || c.param == 0) return;
-    const Player& p = c.player;
+    const PlayerState& p = c.player;
     // The tracker counts a row's ticks down, and its table of the three notes
     // is indexed by that count: at speed 6 the row plays base, y, x, base, y, x.
     // Counts of 16 and above read past the table's end, where it holds 0 at 16

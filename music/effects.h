@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "music/channel.h"
-#include "music/player.h"
+#include "music/player_state.h"
 #include "music/song.h"
 
 namespace music {
@@ -73,7 +73,7 @@ inline constexpr uint8_t volumeColumnTonePorta = 0xF;
 // What an effect acts on: the player (for the tempo, the global volume and the
 // row jumps), the channel, the cell's parameter and which tick it is.
 struct EffectContext {
-    Player& player;
+    PlayerState& player;
     Channel& channel;
     uint8_t param;
     bool firstTick;

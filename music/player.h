@@ -1,25 +1,19 @@
-// The player: one loaded module and everything that playing it changes (the
-// sequencer's position, the channels, the voices), with the pull call that
-// renders the next frames into the caller's buffer.
+// The player: one loaded module played in a profile, with the pull call that
+// renders the next frames into the caller's buffer. What playing changes lives
+// in its PlayerState (music/player_state.h), which the stages share.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "music/channel.h"
 #include "music/output_sizes.h"
 #include "music/profile.h"
 #include "music/song.h"
-#include "music/voice.h"
 
 namespace music {
 
-class Player;
+struct PlayerState;
 struct PlayerTestSeam;
-
-// One tick of the replayer (music/sequencer.h): what the block fill runs
-// between runs of the mixer, and what the song's length is measured with.
-void songTick(Player& player);
 
 // Where the music stood at the end of a block: the heard position the output
 // reports. Order and row are kept as bytes, as the reports give them.
@@ -29,24 +23,13 @@ struct PlayPosition {
     int32_t elapsedMs = 0;
 };
 
-// Where the tracker profile goes when a row is over: what the row's jumps,
-// breaks, loops and delays asked for.
-struct RowJump {
-    int32_t order = -1;          // a position jump's order; -1: the next order
-    int32_t row = 0;             // where a break or a loop lands
-    bool leavePattern = false;   // a jump or a break in this row
-    bool loopBack = false;       // a pattern loop goes back within the pattern
-    int32_t patternDelay = 0;    // passes of the row asked for, taken at its end
-    int32_t delayRepeats = 0;    // passes of the current row still to come
-};
-
 // Owns no module: the Song must outlive it and is only read. Players share
 // nothing, so several may play the same Song or different ones side by side.
-// Not copyable: every Channel points into this player's own voice pool.
 class Player {
 public:
     explicit Player(const Song& song, int32_t mixRate = defaultMixRate,
                     Profile profile = Profile::show);
+    ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -63,27 +46,14 @@ public:
     // Where the last mixed block ended; order 0, row 0, 0 ms before the first.
     PlayPosition position() const { return position_; }
 
-    const Song& song;
-    const OutputSizes sizes;
-    const Profile profile;
+    const Song& song() const;
+    const OutputSizes& sizes() const;
+    Profile profile() const;
 
-    // The sequencer's position (what songTick walks) and the Song's playing
-    // values.
-    int32_t tick = 0;           // within the row, 0 .. speed - 1
-    int32_t speed = 0;          // ticks per row
-    int32_t bpm = 0;            // as last given to setBpm
-    int32_t samplesPerTick = 0; // output frames per tick, from setBpm
-    int32_t row = 0;
-    int32_t orderPosition = 0;
-    int32_t nextRow = -1;       // taken over at the next row start; -1 none
-    int32_t nextOrder = -1;
-    int32_t globalVolume = 0;   // 0..64
-    int32_t samplesLeft = 0;    // frames still to mix before the next tick
-    int32_t elapsedMs = 0;      // truncated run by run, so it falls behind real time
-    RowJump jump;               // the tracker profile's; the show's uses nextRow and nextOrder
-
-    Channel channels[channelCapacity];
-    Voice voices[voiceCount];
+    // Everything playing has changed, for the replayer's stages and for tools
+    // and tests that look into them (music/player_state.h).
+    PlayerState& state() { return *state_; }
+    const PlayerState& state() const { return *state_; }
 
 private:
     // The looping output's feeder fills its ring block by block.
@@ -97,7 +67,9 @@ private:
     void fillBlock(int16_t* pcm);
 
     // Null: the block fill runs songTick. Only tests put a stand-in here.
-    void (*testTick_)(Player&) = nullptr;
+    void (*testTick_)(PlayerState&) = nullptr;
+
+    std::unique_ptr<PlayerState> state_;
 
     std::unique_ptr<float[]> mix_;      // one block
     std::unique_ptr<int16_t[]> held_;   // a block a render took only part of

@@ -16,7 +16,7 @@ int32_t playedChannelCount(const Song& song) {
     return std::clamp<int32_t>(song.channelCount, 0, channelCapacity);
 }
 
-const Cell* currentRowCells(const Player& player) {
+const Cell* currentRowCells(const PlayerState& player) {
     const Song& song = player.song;
     if (player.orderPosition < 0 || player.orderPosition >= 256) return nullptr;
     const int32_t patternNumber = song.orderTable[player.orderPosition];
@@ -34,7 +34,7 @@ bool isTonePortamentoCell(const Cell& cell) {
 
 bool carriesNote(const Cell& cell) { return cell.note != 0 && cell.note != keyOffNote; }
 
-void tickZeroEffect(Player& player, Channel& ch, const Cell& cell) {
+void tickZeroEffect(PlayerState& player, Channel& ch, const Cell& cell) {
     const Song& song = player.song;
     const int32_t hi = cell.param >> 4;
     const int32_t lo = cell.param & 15;
@@ -148,7 +148,7 @@ void applyVolumeColumn(Channel& ch, uint8_t v) {
     }
 }
 
-void processRow(Player& player) {
+void processRow(PlayerState& player) {
     const Song& song = player.song;
     player.nextOrder = -1;
     player.nextRow = -1;

@@ -5,12 +5,12 @@
 
 #include "music/channel.h"
 #include "music/effects.h"
-#include "music/player.h"
+#include "music/player_state.h"
 #include "music/song.h"
 
 namespace music {
 
-void processRow(Player& player);
+void processRow(PlayerState& player);
 
 // The defaults a cell's instrument number brings: the sample's volume and
 // panning, fresh envelopes, no release, full fade-out.
@@ -21,7 +21,7 @@ void applyVolumeColumn(Channel& channel, uint8_t value);
 
 // The current row's cells (channelCount of them), or null when the current
 // pattern has no cell storage or the row lies outside it.
-const Cell* currentRowCells(const Player& player);
+const Cell* currentRowCells(const PlayerState& player);
 
 // Channels of the Song that have a Channel record.
 int32_t playedChannelCount(const Song& song);

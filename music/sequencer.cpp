@@ -10,7 +10,7 @@
 
 namespace music {
 
-void setBpm(Player& player, int32_t bpm) {
+void setBpm(PlayerState& player, int32_t bpm) {
     assert(bpm >= 1);
     player.bpm = bpm;
     // The tick rate is rounded to single precision before the division; that is
@@ -21,8 +21,13 @@ void setBpm(Player& player, int32_t bpm) {
     player.samplesPerTick = static_cast<int32_t>(framesPerTick);
 }
 
-void prepareSequencer(Player& player) {
+void prepareSequencer(PlayerState& player) {
     const Song& song = player.song;
+    for (int32_t slot = 0; slot < voiceCount; ++slot) {
+        player.voices[slot] = Voice{};
+        player.voices[slot].index = slot;
+        player.voices[slot].stepWhole = 1;
+    }
     player.globalVolume = song.initialGlobalVolume;
     player.speed = song.defaultSpeed;
     player.row = 0;
@@ -45,7 +50,7 @@ namespace {
 
 // The tracker's row is over after its last tick: where it leads is known only
 // then, once every tick's effects have had their say.
-void trackerSongTick(Player& player) {
+void trackerSongTick(PlayerState& player) {
     const Song& song = player.song;
     if (player.tick == 0) {
         if (player.nextOrder >= 0) player.orderPosition = player.nextOrder;
@@ -67,7 +72,7 @@ void trackerSongTick(Player& player) {
 
 }  // namespace
 
-void songTick(Player& player) {
+void songTick(PlayerState& player) {
     if (player.profile == Profile::tracker) {
         trackerSongTick(player);
         return;

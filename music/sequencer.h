@@ -4,19 +4,20 @@
 
 #include <cstdint>
 
-#include "music/player.h"
+#include "music/player_state.h"
 
 namespace music {
 
 // One tick: a row start on tick 0, the row's continuing effects on the others.
-void songTick(Player& player);
+void songTick(PlayerState& player);
 
 // Stores the tempo and recomputes samplesPerTick at the player's output rate;
 // bpm must be at least 1.
-void setBpm(Player& player, int32_t bpm);
+void setBpm(PlayerState& player, int32_t bpm);
 
 // Puts the player at order position 0, row 0, tick 0 with the Song's default
-// speed and tempo, and clears the channels it uses, each on its own voice.
-void prepareSequencer(Player& player);
+// speed and tempo, every voice idle, and clears the channels it uses, each on
+// its own voice.
+void prepareSequencer(PlayerState& player);
 
 }  // namespace music

@@ -1,4 +1,4 @@
-// The song's length: the ticks run on a Player of their own, without mixing,
+// The song's length: the ticks run on a PlayerState of their own, unmixed,
 // until a row start lands on a row already played.
 #include "music/song_length.h"
 
@@ -6,13 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "music/player.h"
+#include "music/player_state.h"
+#include "music/sequencer.h"
 
 namespace music {
 
 namespace {
 
-bool insidePatternLoop(const Player& player) {
+bool insidePatternLoop(const PlayerState& player) {
     for (int32_t i = 0; i < channelCapacity; ++i)
         if (player.channels[i].tracker.loopCount != 0) return true;
     return false;
@@ -22,7 +23,8 @@ bool insidePatternLoop(const Player& player) {
 
 SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
                              int64_t limitSeconds) {
-    auto player = std::make_unique<Player>(song, mixRate, profile);
+    auto player = std::make_unique<PlayerState>(song, mixRate, profile);
+    prepareSequencer(*player);
     // When each row (order position x row) was first reached, in frames; -1
     // for rows not yet played. Positions are bytes, rows at most 256.
     std::vector<int64_t> firstPlayed(256 * 256, -1);

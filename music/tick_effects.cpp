@@ -73,7 +73,7 @@ int32_t retriggerVolume(uint8_t kind, int32_t v) {
 
 namespace {
 
-void laterTickEffect(const Player& player, Channel& ch, const Cell& cell) {
+void laterTickEffect(const PlayerState& player, Channel& ch, const Cell& cell) {
     const Song& song = player.song;
     switch (cell.effect) {
         case effectArpeggio: {
@@ -124,7 +124,7 @@ void laterTickEffect(const Player& player, Channel& ch, const Cell& cell) {
 
 }  // namespace
 
-void processTickEffects(Player& player) {
+void processTickEffects(PlayerState& player) {
     const Song& song = player.song;
     const Cell* cells = currentRowCells(player);
     if (!cells) return;

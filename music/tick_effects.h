@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "music/channel.h"
-#include "music/player.h"
+#include "music/player_state.h"
 
 namespace music {
 
-void processTickEffects(Player& player);
+void processTickEffects(PlayerState& player);
 
 // One tick of tone portamento: the period moves toward portaTarget by
 // 4 x portaSpeed, stopping on it.

@@ -34,12 +34,12 @@ void restartInstrument(Channel& ch, const Instrument& in) {
     }
 }
 
-int32_t notePeriod(const Player& player, uint8_t realNote, int8_t finetune) {
+int32_t notePeriod(const PlayerState& player, uint8_t realNote, int8_t finetune) {
     return (player.song.flags & linearFrequencyTable) ? linearNotePeriod(realNote, finetune)
                                                        : amigaNotePeriod(realNote, finetune);
 }
 
-void startNote(Player& player, Channel& ch, const Cell& cell) {
+void startNote(PlayerState& player, Channel& ch, const Cell& cell) {
     TrackerChannel& t = ch.tracker;
     ch.note = static_cast<uint8_t>(cell.note - 1);
     const SampleLookup found = lookupSample(player.song, ch);
@@ -69,7 +69,7 @@ void startNote(Player& player, Channel& ch, const Cell& cell) {
 }
 
 // The note, the instrument number and the volume column's first tick.
-void readCell(Player& player, Channel& ch, const Cell& cell) {
+void readCell(PlayerState& player, Channel& ch, const Cell& cell) {
     TrackerChannel& t = ch.tracker;
     if (cell.instrument != 0) ch.instrument = static_cast<uint8_t>(cell.instrument - 1);
     const Instrument& instrument = *lookupSample(player.song, ch).instrument;
@@ -94,7 +94,7 @@ void readCell(Player& player, Channel& ch, const Cell& cell) {
     if (cell.volume != 0) applyVolumeColumnCommand({player, ch, 0, true}, cell.volume);
 }
 
-void firstTickOfRow(Player& player, Channel& ch, const Cell& cell) {
+void firstTickOfRow(PlayerState& player, Channel& ch, const Cell& cell) {
     TrackerChannel& t = ch.tracker;
     t.arpeggioOffset = 0;
     // The pitch a vibrato left is given up when a row without one follows;
@@ -110,7 +110,7 @@ void firstTickOfRow(Player& player, Channel& ch, const Cell& cell) {
     applyEffect({player, ch, cell.param, true, cell.volume}, cell.effect);
 }
 
-void laterTick(Player& player, Channel& ch, const Cell& cell) {
+void laterTick(PlayerState& player, Channel& ch, const Cell& cell) {
     TrackerChannel& t = ch.tracker;
     t.arpeggioOffset = 0;
     if (t.noteDelayed && player.tick == (t.delayedCell.param & 15)) {
@@ -123,7 +123,7 @@ void laterTick(Player& player, Channel& ch, const Cell& cell) {
 }
 
 // Envelopes, fade-out and auto-vibrato, then what the voice hears this tick.
-void finishTick(Player& player, Channel& ch) {
+void finishTick(PlayerState& player, Channel& ch) {
     TrackerChannel& t = ch.tracker;
     const Instrument& in = *lookupSample(player.song, ch).instrument;
     advanceEnvelopesAndFadeout(ch, in, Profile::tracker);
@@ -149,7 +149,7 @@ void finishTick(Player& player, Channel& ch) {
 
 }  // namespace
 
-void trackerTick(Player& player, bool readRow) {
+void trackerTick(PlayerState& player, bool readRow) {
     const Cell* cells = currentRowCells(player);
     const int32_t count = playedChannelCount(player.song);
     // Every channel's effects first, then every voice: a global volume set by
@@ -173,7 +173,7 @@ void trackerTick(Player& player, bool readRow) {
     for (int32_t i = 0; i < count; ++i) finishTick(player, player.channels[i]);
 }
 
-void endTrackerRow(Player& player) {
+void endTrackerRow(PlayerState& player) {
     const Song& song = player.song;
     RowJump& jump = player.jump;
     int32_t row = player.row + 1;

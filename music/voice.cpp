@@ -8,7 +8,7 @@
 #include "music/arithmetic.h"
 #include "music/channel.h"
 #include "music/pitch.h"
-#include "music/player.h"
+#include "music/player_state.h"
 
 namespace music {
 
@@ -22,7 +22,7 @@ void setTargets(Voice& v, int32_t volume, int32_t panning) {
 }
 
 // Starts the sample on the channel's voice from its first frame.
-Voice* startVoice(Player& player, Channel& ch, const Sample& sample) {
+Voice* startVoice(PlayerState& player, Channel& ch, const Sample& sample) {
     Voice* v = ch.voice;
     if (v->sample != nullptr) {
         // Cutting the sounding note would click. Its record is copied into the
@@ -50,7 +50,7 @@ Voice* startVoice(Player& player, Channel& ch, const Sample& sample) {
 
 // The tracker's short ramp, 5 ms: a note's start and end, a volume set
 // outright, a change of the global volume.
-int32_t quickRampFrames(const Player&) { return 0; }
+int32_t quickRampFrames(const PlayerState&) { return 0; }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ int32_t voiceVolume(int32_t volume, int32_t envelope, int32_t fadeout, int32_t g
     return std::clamp(static_cast<int32_t>(scaled), 0, 127);
 }
 
-void updateVoice(Player& player, Channel& ch, const Sample& sample) {
+void updateVoice(PlayerState& player, Channel& ch, const Sample& sample) {
     const Song& song = player.song;
     // Period 0 has no frequency: the voice keeps the step it has.
     if (ch.period + ch.periodDelta == 0) ch.flags &= static_cast<uint8_t>(~CH_FREQUENCY);
@@ -97,7 +97,7 @@ void updateVoice(Player& player, Channel& ch, const Sample& sample) {
     }
 }
 
-void updateTrackerVoice(Player& player, Channel& ch, const Sample& sample) {
+void updateTrackerVoice(PlayerState& player, Channel& ch, const Sample& sample) {
     TrackerChannel& t = ch.tracker;
     Voice* v = ch.voice;
     if (ch.flags & CH_TRIGGER) {

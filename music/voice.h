@@ -9,7 +9,7 @@
 namespace music {
 
 struct Channel;
-class Player;
+struct PlayerState;
 
 struct Voice {
     int32_t index = 0;       // own slot number, rewritten after a hand-off copy
@@ -45,11 +45,11 @@ inline constexpr int channelSlots = 32;
 // Carries the channel's flagged changes over to its voice: note start (with the
 // hand-off of a sounding voice to the partner slot), volume, panning, step.
 // The sample is the one a note start begins; never null.
-void updateVoice(Player& player, Channel& channel, const Sample& sample);
+void updateVoice(PlayerState& player, Channel& channel, const Sample& sample);
 
 // The tracker profile's voice update: every tick brings the heard period,
 // volume and panning over; a note starts at the channel's start frame.
-void updateTrackerVoice(Player& player, Channel& channel, const Sample& sample);
+void updateTrackerVoice(PlayerState& player, Channel& channel, const Sample& sample);
 
 // The voice volume 0..127 from the channel volume, envelope value, fade-out and
 // global volume, with the player's single-precision roundings.

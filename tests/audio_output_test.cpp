@@ -15,6 +15,7 @@
 
 #include "audio/embedded_module.h"
 #include "music/player.h"
+#include "music/player_state.h"
 #include "music/voice.h"
 #include "music/xm_loader.h"
 #include "platform/clock.h"
@@ -74,7 +75,7 @@ namespace music {
 // The seam the Player opens for these tests: its block fill runs a stand-in
 // for songTick.
 struct PlayerTestSeam {
-    static void runTicksWith(Player& player, void (*tick)(Player&)) { player.testTick_ = tick; }
+    static void runTicksWith(Player& player, void (*tick)(PlayerState&)) { player.testTick_ = tick; }
 };
 
 }  // namespace music
@@ -86,7 +87,7 @@ using music::Song;
 // Ticks of a song without patterns: rows of six ticks, 64 rows an order entry,
 // so the position records have something to show.
 std::atomic<int32_t> ticks{0};
-void countingTick(music::Player& player) {
+void countingTick(music::PlayerState& player) {
     const int32_t tick = ticks.fetch_add(1, std::memory_order_relaxed);
     player.row = (tick / 6) % 64;
     player.orderPosition = tick / (6 * 64);
@@ -151,26 +152,26 @@ TEST(OutputSizes, FollowTheMixRate) {
 }
 
 TEST_F(AudioOutput, StartPrefillsTheRingFromATickAtOrderZeroRowZero) {
-    player.voices[7].sample = &music::emptySample;
+    player.state().voices[7].sample = &music::emptySample;
     ASSERT_TRUE(output.startPlayback(player));
 
     EXPECT_TRUE(device.isOpen());
     EXPECT_TRUE(device.isPlaying());
     EXPECT_EQ(device.framesPerSecond(), 44100);
     EXPECT_EQ(device.loopBytes(), 353600u);
-    EXPECT_EQ(player.samplesPerTick, 711);
+    EXPECT_EQ(player.state().samplesPerTick, 711);
     // The first block: runs of 711 and 173 frames, 16 + 3 ms.
     EXPECT_EQ(output.playingOrder(), 0);
     EXPECT_EQ(output.playingRow(), 0);
     EXPECT_EQ(output.playingTimeMs(), 19);
     // The prefill ran exactly the ticks due in the ring, the first at frame 0.
     EXPECT_EQ(ticks.load(), ticksWithin(88400));
-    EXPECT_EQ(player.samplesLeft, ticksWithin(88400) * 711 - 88400);
+    EXPECT_EQ(player.state().samplesLeft, ticksWithin(88400) * 711 - 88400);
     // Every voice starts idle, in its own slot, at a step of exactly 1.0.
-    EXPECT_EQ(player.voices[7].sample, nullptr);
-    EXPECT_EQ(player.voices[40].index, 40);
-    EXPECT_EQ(player.voices[40].stepWhole, 1u);
-    EXPECT_EQ(player.voices[40].stepFraction, 0u);
+    EXPECT_EQ(player.state().voices[7].sample, nullptr);
+    EXPECT_EQ(player.state().voices[40].index, 40);
+    EXPECT_EQ(player.state().voices[40].stepWhole, 1u);
+    EXPECT_EQ(player.state().voices[40].stepFraction, 0u);
 }
 
 TEST_F(AudioOutput, FeederRefillsOnlyTheBlocksTheCursorHasLeft) {
@@ -233,11 +234,11 @@ TEST_F(AudioOutput, StartAndStopInAnyOrder) {
 
 TEST_F(AudioOutput, ARefusedDeviceLeavesThePlayerPreparedAndSilent) {
     // No device: voices and song prepared, no thread, silence.
-    player.voices[3].sample = &music::emptySample;
+    player.state().voices[3].sample = &music::emptySample;
     device.refuseOpen(true);
     EXPECT_FALSE(output.startPlayback(player));
-    EXPECT_EQ(player.voices[3].sample, nullptr);
-    EXPECT_EQ(player.samplesPerTick, 711);
+    EXPECT_EQ(player.state().voices[3].sample, nullptr);
+    EXPECT_EQ(player.state().samplesPerTick, 711);
     EXPECT_EQ(ticks.load(), 0);
     platform::sleepMilliseconds(20);
     EXPECT_EQ(device.positionQueries(), 0u);

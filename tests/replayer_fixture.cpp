@@ -2,6 +2,8 @@
 // player's loader and steps them through the sequencer.
 #include "tests/replayer_fixture.h"
 
+#include "music/sequencer.h"
+
 #include <gtest/gtest.h>
 
 #include "music/xm_loader.h"
@@ -85,7 +87,7 @@ SongPtr buildSong(const TestModule& module) {
 TestPlayer::TestPlayer(const TestModule& module)
     : song_(buildSong(module)), player_(std::make_unique<music::Player>(*song_)) {}
 
-void TestPlayer::tick() { songTick(*player_); }
+void TestPlayer::tick() { songTick(player_->state()); }
 
 void TestPlayer::ticks(int count) {
     for (int i = 0; i < count; ++i) tick();

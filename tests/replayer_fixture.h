@@ -10,6 +10,7 @@
 
 #include "music/channel.h"
 #include "music/player.h"
+#include "music/player_state.h"
 #include "music/song.h"
 #include "music/voice.h"
 
@@ -90,10 +91,10 @@ public:
     void ticks(int count);
     const music::Song& song() const { return *song_; }
     // The playback state: position, tempo, channels, voices.
-    music::Player& state() { return *player_; }
-    music::Channel& channel(int i = 0) { return player_->channels[i]; }
-    music::Voice& voice(int i = 0) { return *player_->channels[i].voice; }
-    music::Voice& slot(int i) { return player_->voices[i]; }
+    music::PlayerState& state() { return player_->state(); }
+    music::Channel& channel(int i = 0) { return state().channels[i]; }
+    music::Voice& voice(int i = 0) { return *state().channels[i].voice; }
+    music::Voice& slot(int i) { return state().voices[i]; }
 
 private:
     SongPtr song_;

@@ -309,7 +309,7 @@ std::vector<int64_t> channelFields(const Channel& c) {
             c.retrigVolumeChange, c.retrigInterval, c.portaTarget, c.portaSpeed};
 }
 
-std::vector<int64_t> playbackFields(const music::Player& s) {
+std::vector<int64_t> playbackFields(const music::PlayerState& s) {
     return {s.tick, s.speed, s.bpm, s.samplesPerTick, s.row, s.orderPosition, s.nextRow, s.nextOrder,
             s.globalVolume};
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "music/player.h"
+#include "music/player_state.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
 #include "tools/xmwriter/xm_writer.h"
@@ -41,7 +43,7 @@ TEST(Sequencer, TempoRoundsTheTickRateToSinglePrecision) {
                                          {125, 882}, {126, 874}, {155, 711}, {255, 432}};
     Song song;
     song.defaultBpm = 125;
-    Player player(song);
+    PlayerState player(song, 44100, music::Profile::show);
     for (auto [bpm, frames] : cases) {
         setBpm(player, bpm);
         EXPECT_EQ(player.bpm, bpm);
@@ -53,7 +55,7 @@ TEST(Sequencer, PreparationStartsAtTheTopWithCleanChannels) {
     SongPtr song = songOf({4}, {0}, 5);
     ASSERT_TRUE(song);
     song->defaultBpm = 155;
-    Player player(*song);
+    PlayerState player(*song, 44100, music::Profile::show);
     player.row = player.orderPosition = player.tick = player.samplesLeft = player.elapsedMs = 7;
     player.nextRow = player.nextOrder = 3;
     for (Channel& ch : player.channels) {
@@ -79,7 +81,7 @@ TEST(Sequencer, PreparationStartsAtTheTopWithCleanChannels) {
 }
 
 // (order position, row) at each row start over the given number of ticks.
-std::vector<std::pair<int, int>> rowStarts(Player& player, int ticks) {
+std::vector<std::pair<int, int>> rowStarts(PlayerState& player, int ticks) {
     std::vector<std::pair<int, int>> starts;
     for (int t = 0; t < ticks; ++t) {
         const bool rowStart = player.tick == 0;
@@ -92,7 +94,8 @@ std::vector<std::pair<int, int>> rowStarts(Player& player, int ticks) {
 TEST(Sequencer, TicksMakeRowsAndRowsWalkTheOrderList) {
     SongPtr song = songOf({2, 3}, {1, 0, 1}, 5, 1);
     ASSERT_TRUE(song);
-    Player player(*song);
+    Player started(*song);
+    PlayerState& player = started.state();
     // The very first tick is the start of order 0, row 0.
     songTick(player);
     EXPECT_EQ(player.orderPosition, 0);
@@ -115,7 +118,8 @@ TEST(Sequencer, TicksMakeRowsAndRowsWalkTheOrderList) {
 TEST(Sequencer, SpeedZeroStartsARowOnEveryTick) {
     SongPtr song = songOf({4}, {0}, 0);
     ASSERT_TRUE(song);
-    Player player(*song);
+    Player started(*song);
+    PlayerState& player = started.state();
     const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 0}};
     EXPECT_EQ(rowStarts(player, 5), expected);
     EXPECT_EQ(player.tick, 0);
@@ -124,7 +128,8 @@ TEST(Sequencer, SpeedZeroStartsARowOnEveryTick) {
 TEST(Sequencer, AJumpOutsideTheSongOrThePatternStartsOver) {
     SongPtr song = songOf({4, 64}, {1, 0}, 3);
     ASSERT_TRUE(song);
-    Player player(*song);
+    Player started(*song);
+    PlayerState& player = started.state();
     player.nextOrder = 1;
     player.nextRow = 63;  // a break target past the 4 rows of pattern 0
     songTick(player);

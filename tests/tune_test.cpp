@@ -1,5 +1,6 @@
 #include "audio/embedded_module.h"
 #include "music/player.h"
+#include "music/player_state.h"
 #include "music/song.h"
 #include "music/song_length.h"
 #include "music/xm_loader.h"
@@ -35,7 +36,7 @@ TEST_F(EmbeddedTune, KeepsTheShapeTheShowIsTimedTo) {
     EXPECT_EQ(song_->defaultSpeed, 5);
     EXPECT_EQ(song_->defaultBpm, 155);
     EXPECT_TRUE(song_->flags & linearFrequencyTable);
-    EXPECT_EQ(Player(*song_).samplesPerTick, 711);
+    EXPECT_EQ(Player(*song_).state().samplesPerTick, 711);
     // Played to its end, the order list once through: some 87.7 s.
     EXPECT_EQ(measureSongLength(*song_, 44100).frames, 17 * 64 * 5 * 711);
     for (int order = 0; order < song_->songLength; ++order)

@@ -8,6 +8,7 @@
 #include "music/channel.h"
 #include "music/pitch.h"
 #include "music/player.h"
+#include "music/player_state.h"
 #include "music/voice.h"
 #include "tests/replayer_fixture.h"
 
@@ -41,7 +42,7 @@ protected:
         song.defaultBpm = 125;
         song.initialGlobalVolume = 64;
         player = std::make_unique<music::Player>(song);
-        voices = player->voices;
+        voices = player->state().voices;
         ch = Channel{};
         ch.voice = &voices[3];
         ch.period = 4608;
@@ -67,7 +68,7 @@ TEST_F(VoiceUpdateTest, VolumeAndPanningTargets) {
     for (const Case c : {Case{128, 63, 63}, Case{255, 127, 0}, Case{0, 0, 127}, Case{64, 31, 95}}) {
         ch.panning = c.panning;
         ch.flags = CH_VOLUME | CH_PANNING;
-        updateVoice(*player, ch, sample);
+        updateVoice(player->state(), ch, sample);
         EXPECT_EQ(ch.voice->volume, 127);
         EXPECT_EQ(ch.voice->panning, c.panning);
         EXPECT_EQ(ch.voice->targetLeft, c.left) << c.panning;
@@ -76,7 +77,7 @@ TEST_F(VoiceUpdateTest, VolumeAndPanningTargets) {
     // Volume alone uses the panning the voice already holds.
     ch.volume = 32;
     ch.flags = CH_VOLUME;
-    updateVoice(*player, ch, sample);
+    updateVoice(player->state(), ch, sample);
     EXPECT_EQ(ch.voice->volume, 63);
     EXPECT_EQ(ch.voice->targetLeft, 15);
     EXPECT_EQ(ch.voice->targetRight, 47);
@@ -95,7 +96,7 @@ TEST_F(VoiceUpdateTest, PanningEnvelopeMovesInWholeStepsAndClamps) {
         ch.panning = c.channelPanning;
         ch.panningEnvelope.value = c.envelope;
         ch.flags = CH_PANNING;
-        updateVoice(*player, ch, sample);
+        updateVoice(player->state(), ch, sample);
         EXPECT_EQ(ch.voice->panning, c.expected) << c.channelPanning << " " << c.envelope;
     }
 }
@@ -120,7 +121,7 @@ TEST_F(VoiceUpdateTest, StepAndFrequencyFloor) {
         ch.period = c.period;
         ch.periodDelta = c.delta;
         ch.flags = CH_FREQUENCY;
-        updateVoice(*player, ch, sample);
+        updateVoice(player->state(), ch, sample);
         EXPECT_EQ(ch.voice->stepWhole, c.whole) << c.period;
         EXPECT_EQ(ch.voice->stepFraction, c.fraction) << c.period;
     }
@@ -141,7 +142,7 @@ TEST_F(VoiceUpdateTest, ZeroPeriodKeepsTheStepAndClearsTheFlag) {
     ch.period = 192;
     ch.periodDelta = -192;
     ch.flags = CH_FREQUENCY | CH_VOLUME;
-    updateVoice(*player, ch, sample);
+    updateVoice(player->state(), ch, sample);
     EXPECT_EQ(ch.flags, CH_VOLUME);
     EXPECT_EQ(voices[3].stepWhole, 2u);
     EXPECT_EQ(voices[3].stepFraction, 77u);
@@ -153,7 +154,7 @@ TEST_F(VoiceUpdateTest, NoteStartOnAnIdleVoiceKeepsTheSlot) {
     voices[3].direction = voiceBackward;
     voices[3].rampFramesLeft = 12;
     ch.flags = CH_TRIGGER | CH_VOLUME | CH_PANNING | CH_FREQUENCY;
-    updateVoice(*player, ch, sample);
+    updateVoice(player->state(), ch, sample);
     EXPECT_EQ(ch.voice, &voices[3]);
     EXPECT_EQ(voices[3].sample, &sample);
     EXPECT_EQ(voices[3].positionWhole, 0u);
@@ -166,7 +167,7 @@ TEST_F(VoiceUpdateTest, NoteStartOnAnIdleVoiceKeepsTheSlot) {
 
 TEST_F(VoiceUpdateTest, NoteStartOnASoundingVoiceHandsOffToThePartner) {
     ch.flags = CH_TRIGGER | CH_VOLUME | CH_PANNING | CH_FREQUENCY;
-    updateVoice(*player, ch, sample);
+    updateVoice(player->state(), ch, sample);
     voices[3].positionWhole = 40;
     voices[3].positionFraction = 5;
     voices[3].currentLeft = 63 * 256;
@@ -174,7 +175,7 @@ TEST_F(VoiceUpdateTest, NoteStartOnASoundingVoiceHandsOffToThePartner) {
 
     // A retrigger: no volume, panning or frequency flag.
     ch.flags = CH_TRIGGER;
-    updateVoice(*player, ch, other);
+    updateVoice(player->state(), ch, other);
     const Voice& old = voices[3];
     const Voice& fresh = voices[35];
     EXPECT_EQ(ch.voice, &fresh);
@@ -198,7 +199,7 @@ TEST_F(VoiceUpdateTest, NoteStartOnASoundingVoiceHandsOffToThePartner) {
 
     // The next start goes back to slot 3, even with the empty Sample.
     ch.flags = CH_TRIGGER;
-    updateVoice(*player, ch, emptySample);
+    updateVoice(player->state(), ch, emptySample);
     EXPECT_EQ(ch.voice, &voices[3]);
     EXPECT_EQ(voices[3].index, 3);
     EXPECT_EQ(voices[3].sample, &emptySample);

@@ -12,6 +12,7 @@
 
 #include "audio/audio_output.h"
 #include "music/player.h"
+#include "music/player_state.h"
 #include "music/song_length.h"
 #include "platform/audio_device.h"
 #include "tools/xmtool/commands.h"
@@ -104,7 +105,7 @@ int runPlay(int argc, char** argv) {
     if (!song) return 1;
 
     music::Player player(*song, music::defaultMixRate, profile);
-    const int32_t rate = player.sizes.mixRate;
+    const int32_t rate = player.sizes().mixRate;
     const music::SongLength length = music::measureSongLength(*song, rate, profile);
     const std::string lengthText = formatDuration(length.frames, rate);
     const auto lengthTime = std::chrono::duration<double>(double(length.frames) / rate);

@@ -8,6 +8,8 @@
 
 #include "music/channel.h"
 #include "music/player.h"
+#include "music/sequencer.h"
+#include "music/player_state.h"
 #include "music/row.h"
 
 namespace {
@@ -46,20 +48,20 @@ void printTrace(const music::Song& song, int rows, music::Profile profile) {
     music::Player player(song, music::defaultMixRate, profile);
     const int channels = music::playedChannelCount(song);
     Shown previous[music::channelCapacity];
-    for (int c = 0; c < channels; ++c) previous[c] = shownOf(player.channels[c]);
+    for (int c = 0; c < channels; ++c) previous[c] = shownOf(player.state().channels[c]);
 
-    std::printf("trace: %d rows, speed %d, %d BPM, %d frames per tick\n", rows, player.speed,
-                player.bpm, player.samplesPerTick);
+    std::printf("trace: %d rows, speed %d, %d BPM, %d frames per tick\n", rows, player.state().speed,
+                player.state().bpm, player.state().samplesPerTick);
     int rowStarts = 0;
     // A tick count bound as well, so a module whose speed effect stretches rows
     // cannot keep the trace going for ever (a row lasts at most 31 ticks).
     for (long tickCount = 0; tickCount < 32L * rows; ++tickCount) {
-        const int32_t tick = player.tick;
+        const int32_t tick = player.state().tick;
         if (tick == 0 && rowStarts++ == rows) break;
-        music::songTick(player);
-        std::printf("order %d row %d tick %d\n", player.orderPosition, player.row, tick);
+        music::songTick(player.state());
+        std::printf("order %d row %d tick %d\n", player.state().orderPosition, player.state().row, tick);
         for (int c = 0; c < channels; ++c) {
-            const music::Channel& ch = player.channels[c];
+            const music::Channel& ch = player.state().channels[c];
             const Shown now = shownOf(ch);
             if (ch.flags == 0 && now == previous[c]) continue;
             previous[c] = now;
