@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/agreement_measures.h"
 #include "bench/bench_modules.h"
 #include "bench/peer_players.h"
 #include "bench/wild_layouts.h"
@@ -37,21 +38,7 @@ std::vector<double> rmsEnvelope(const std::vector<int16_t>& pcm, int side, uint3
 }
 
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-    const size_t n = std::min(a.size(), b.size());
-    double meanA = 0, meanB = 0;
-    for (size_t k = 0; k < n; ++k) {
-        meanA += a[k];
-        meanB += b[k];
-    }
-    meanA /= double(n);
-    meanB /= double(n);
-    double ab = 0, aa = 0, bb = 0;
-    for (size_t k = 0; k < n; ++k) {
-        ab += (a[k] - meanA) * (b[k] - meanB);
-        aa += (a[k] - meanA) * (a[k] - meanA);
-        bb += (b[k] - meanB) * (b[k] - meanB);
-    }
-    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+    return agreement::correlation(a.data(), b.data(), std::min(a.size(), b.size()));
 }
 
 // False when the module cannot be played by either side or, with `required`

@@ -119,6 +119,18 @@ uint64_t framesToBoundary(uint64_t distance, const Voice& voice, uint32_t limit)
     return std::max<uint64_t>(frames, 1);
 }
 
+// Counts a ramped run's frames off the ramp; at its end the gains are the
+// targets exactly. True when the ramp has ended.
+bool finishRampRun(Voice& voice, int32_t frames) {
+    voice.rampFramesLeft -= frames;
+    if (voice.rampFramesLeft != 0) return false;
+    voice.rampStepLeft = 0.0f;
+    voice.rampStepRight = 0.0f;
+    voice.currentLeft = voice.targetLeft * 256;
+    voice.currentRight = voice.targetRight * 256;
+    return true;
+}
+
 void mixVoice(Voice& voice, const OutputSizes& sizes, float* out, int32_t frames) {
     const Sample& sample = *voice.sample;
     const uint32_t loopEnd = sample.loopStart + sample.loopLength;
@@ -197,14 +209,7 @@ void mixVoice(Voice& voice, const OutputSizes& sizes, float* out, int32_t frames
                                      middle, none);
             voice.currentLeft = int32_t(std::lrint((start.left + growthLeft * n) * 0x1p31 * 255.0 * 256.0));
             voice.currentRight = int32_t(std::lrint((start.right + growthRight * n) * 0x1p31 * 255.0 * 256.0));
-            voice.rampFramesLeft -= n;
-            if (voice.rampFramesLeft == 0) {
-                voice.rampStepLeft = 0.0f;
-                voice.rampStepRight = 0.0f;
-                voice.currentLeft = voice.targetLeft * 256;
-                voice.currentRight = voice.targetRight * 256;
-                if (n < unrampedLength) reachesBoundary = false;
-            }
+            if (finishRampRun(voice, n) && n < unrampedLength) reachesBoundary = false;
         } else if (rampLength > 0) {
             Gains gains{rampStartFactor(voice.currentLeft) * frameScale,
                         rampStartFactor(voice.currentRight) * frameScale};
@@ -218,15 +223,8 @@ void mixVoice(Voice& voice, const OutputSizes& sizes, float* out, int32_t frames
                 voice.currentLeft = int32_t(std::lrint(gains.left * 0x1p31 * 255.0 * 256.0));
                 voice.currentRight = int32_t(std::lrint(gains.right * 0x1p31 * 255.0 * 256.0));
             }
-            voice.rampFramesLeft -= n;
-            if (voice.rampFramesLeft == 0) {
-                voice.rampStepLeft = 0.0f;
-                voice.rampStepRight = 0.0f;
-                voice.currentLeft = voice.targetLeft * 256;
-                voice.currentRight = voice.targetRight * 256;
-                // Cut short by the ramp's end: the boundary is still ahead.
-                if (n < unrampedLength) reachesBoundary = false;
-            }
+            // Cut short by the ramp's end: the boundary is still ahead.
+            if (finishRampRun(voice, n) && n < unrampedLength) reachesBoundary = false;
         } else if (voice.targetLeft == 0 && voice.targetRight == 0) {
             // Silent (a voice fading out after a hand-off ends here and may loop on
             // for long): adding v x 0 changes no sum, so only the position moves,
