@@ -32,13 +32,17 @@ void slidePeriod(Channel& ch, int32_t change) {
     ch.tracker.vibratoOffset = 0;
 }
 
-// Volume slides share one memory between Axy, 5xy and 6xy; the up nibble wins.
+// A slide's step from its parameter: up by the high nibble, else down by the
+// low one; with both set, up wins.
+int32_t nibbleSlide(uint8_t param) {
+    const int32_t up = param >> 4;
+    return up != 0 ? up : -(param & 15);
+}
+
+// Volume slides share one memory between Axy, 5xy and 6xy.
 void volumeSlide(const EffectContext& c) {
     const uint8_t param = remember(c.channel.volSlideParam, c.param);
-    if (c.firstTick) return;
-    const int32_t up = param >> 4;
-    const int32_t down = param & 15;
-    setTrackerVolume(c.channel, c.channel.volume + (up != 0 ? up : -down));
+    if (!c.firstTick) setTrackerVolume(c.channel, c.channel.volume + nibbleSlide(param));
 }
 
 // ---- the effect column, by name
@@ -169,10 +173,7 @@ void setGlobalVolume(const EffectContext& c) {
 
 void globalVolumeSlide(const EffectContext& c) {
     const uint8_t param = remember(c.channel.tracker.memory.globalVolumeSlide, c.param);
-    if (c.firstTick) return;
-    const int32_t up = param >> 4;
-    const int32_t down = param & 15;
-    c.player.globalVolume = std::clamp(c.player.globalVolume + (up != 0 ? up : -down), 0, 64);
+    if (!c.firstTick) c.player.globalVolume = std::clamp(c.player.globalVolume + nibbleSlide(param), 0, 64);
 }
 
 void keyOff(const EffectContext& c) {
@@ -195,11 +196,9 @@ void setEnvelopePosition(const EffectContext& c) {
 }
 
 void panningSlide(const EffectContext& c) {
+    // Right by the high nibble, else left by the low one.
     const uint8_t param = remember(c.channel.tracker.memory.panningSlide, c.param);
-    if (c.firstTick) return;
-    const int32_t right = param >> 4;
-    const int32_t left = param & 15;
-    c.channel.panning = std::clamp(c.channel.panning + (right != 0 ? right : -left), 0, 255);
+    if (!c.firstTick) c.channel.panning = std::clamp(c.channel.panning + nibbleSlide(param), 0, 255);
 }
 
 void multiRetrig(const EffectContext& c) {
