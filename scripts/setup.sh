@@ -35,7 +35,7 @@ test_packages=(
   sox
   libxmp-dev libopenmpt-dev openmpt123 xmp
   # The band measure's transform, and whole songs the tracker profile is held
-  # to (XM modules from the game's data, read where the package puts them).
+  # to: XM modules from the game's data, read where the package puts them.
   libfftw3-dev powermanga-data
   wine wine64 dpkg-dev zip
   # The fuzz target: clang with libFuzzer and the sanitizers' runtimes.
