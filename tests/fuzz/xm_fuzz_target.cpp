@@ -1,5 +1,6 @@
 // The libFuzzer target: a module's bytes through the loader and, when it is
-// accepted, a second of it through the pull call, as xmtool render plays it.
+// accepted, a second of it through the pull call in each profile, as xmtool
+// render plays it.
 // Built with clang's sanitizers apart from the rest (see tests/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     const std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(bytes);
     if (song == nullptr) return 0;
-    {
-        // A second: long enough that a cost per frame growing with the pitch
-        // (a one-frame loop at the highest note) runs into the time limit.
-        music::Player player(*song);
+    // A second: long enough that a cost per frame growing with the pitch
+    // (a one-frame loop at the highest note) runs into the time limit.
+    for (const music::Profile profile : {music::Profile::show, music::Profile::tracker}) {
+        music::Player player(*song, music::defaultMixRate, profile);
         std::vector<int16_t> pcm(size_t(music::defaultMixRate) * 2);
         player.render(pcm.data(), music::defaultMixRate);
     }
