@@ -9,6 +9,7 @@
 #include "music/sequencer.h"
 #include "music/tick_effects.h"
 #include "music/voice.h"
+#include "music/xm_format.h"
 
 namespace music {
 
@@ -18,7 +19,7 @@ int32_t playedChannelCount(const Song& song) {
 
 const Cell* currentRowCells(const PlayerState& player) {
     const Song& song = player.song;
-    if (player.orderPosition < 0 || player.orderPosition >= 256) return nullptr;
+    if (player.orderPosition < 0 || player.orderPosition >= int32_t(xm::orderTableBytes)) return nullptr;
     const int32_t patternNumber = song.orderTable[player.orderPosition];
     if (!song.patterns || patternNumber >= song.patternCount) return nullptr;
     const Pattern& pattern = song.patterns[patternNumber];

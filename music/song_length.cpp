@@ -8,6 +8,8 @@
 
 #include "music/player_state.h"
 #include "music/sequencer.h"
+#include "music/xm_format.h"
+#include "music/xm_loader.h"
 
 namespace music {
 
@@ -26,8 +28,8 @@ SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
     auto player = std::make_unique<PlayerState>(song, mixRate, profile);
     prepareSequencer(*player);
     // When each row (order position x row) was first reached, in frames; -1
-    // for rows not yet played. Positions are bytes, rows at most 256.
-    std::vector<int64_t> firstPlayed(256 * 256, -1);
+    // for rows not yet played, by order position and row.
+    std::vector<int64_t> firstPlayed(xm::orderTableBytes * maxPatternRows, -1);
     const int64_t limitFrames = limitSeconds * mixRate;
 
     SongLength length;
@@ -38,7 +40,7 @@ SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
         const bool rowStart = player->tick == 0 && player->jump.delayRepeats == 0;
         songTick(*player);
         if (rowStart && !insidePatternLoop(*player)) {
-            int64_t& first = firstPlayed[size_t(player->orderPosition & 255) * 256 +
+            int64_t& first = firstPlayed[size_t(player->orderPosition & 255) * maxPatternRows +
                                          size_t(player->row & 255)];
             if (first >= 0) {
                 length.frames = frames;
