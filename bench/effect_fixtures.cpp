@@ -213,6 +213,16 @@ std::vector<EffectFixture> effectFixtures() {
                            {8, 0, cell(C4, 1, 0, 0xE, 0x58)}, {12, 0, c4}});
     t.add("E6x pattern loop", Puts{{0, 0, c4}, {2, 0, cell(E4, 1, 0, 0xE, 0x60)}, {3, 0, cell(G4, 1)},
                                {4, 0, fx(0xE, 0x62)}, {6, 0, cell(C5, 2)}});
+    {
+        // The loop's start row outlives the loop: the tracker starts the next
+        // pattern there.
+        XmModule m = baseModule(1);
+        m.orders = {0, 1};
+        m.patterns.push_back(pattern({{0, 0, c4}, {2, 0, cell(E4, 1, 0, 0xE, 0x60)}, {4, 0, fx(0xE, 0x61)}}, 1, 8));
+        m.patterns.push_back(pattern({{0, 0, cell(G4, 2)}, {2, 0, cell(C5, 2)}, {5, 0, cell(E4, 2)}}, 1, 8));
+        differ(t.add("E6x pattern loop, then the next pattern", std::move(m)),
+               "libopenmpt starts the next pattern at the loop's start row, as the tracker does; libxmp at its top");
+    }
     t.add("E7x tremolo waveform", Puts{{0, 0, cell(C4, 1, 0, 0xE, 0x71)}, {1, 0, fx(0x7, 0x4F)}} +
                                       repeated(0, 2, 5, fx(0x7, 0x00)) +
                                       Puts{{6, 0, cell(C4, 1, 0, 0xE, 0x72)}, {7, 0, fx(0x7, 0x4F)}} +
