@@ -333,6 +333,46 @@ std::vector<EffectFixture> effectFixtures() {
                                                 {6, 0, cell(0, 0, 0, 0xC, 0x08)}, {8, 0, cell(0, 2)},
                                                 {12, 0, cell(0, 1, 0x20)}});
     {
+        // Instrument 3 is instrument 1's square at half its volume.
+        XmModule m = baseModule(1);
+        XmSample quiet = waveSample(false);
+        quiet.volume = 32;
+        m.instruments.push_back(instrument(quiet));
+        m.patterns.push_back(pattern({{0, 0, c4}, {2, 0, cell(0, 3)}, {4, 0, cell(E4, 0)}, {6, 0, cell(0, 1)},
+                                      {8, 0, cell(G4, 3, 0, 0x3, 0x20)}, {10, 0, cell(C4, 1, 0, 0x3, 0x20)},
+                                      {12, 0, cell(keyOff, 3)}},
+                                     1));
+        differ(t.add("instrument numbers alone, under tone portamento and with a key-off", std::move(m)),
+               "an instrument number under tone portamento sets another volume in libxmp than in libopenmpt (loudness 0.27 between them)");
+    }
+    t.add("vibrato, then a portamento", Puts{{0, 0, cell(C4, 1, 0, 0x4, 0x8C)}} + repeated(0, 1, 3, fx(0x4, 0x00)) +
+                                            repeated(0, 4, 6, fx(0x1, 0x04)) + repeated(0, 7, 9, fx(0x4, 0x00)) +
+                                            repeated(0, 10, 11, fx(0x2, 0x04)));
+    {
+        XmModule m = baseModule(2);
+        m.orders = {0, 1, 2};
+        m.patterns.push_back(pattern({{0, 0, c4}, {4, 0, fx(0xD, 0x06)}, {4, 1, fx(0xB, 0x02)}}, 2));
+        m.patterns.push_back(pattern({{0, 0, cell(G4, 2)}}, 2));
+        m.patterns.push_back(pattern({{0, 0, cell(E4, 2)}, {6, 0, cell(C5, 2)}, {10, 0, cell(G4, 1)}}, 2));
+        t.add("a pattern break, then a position jump in one row", std::move(m));
+    }
+    {
+        XmModule m = baseModule(2);
+        m.orders = {0, 1};
+        m.patterns.push_back(pattern({{0, 0, c4}, {3, 0, cell(E4, 1, 0, 0xE, 0xE2)}, {3, 1, fx(0xD, 0x02)},
+                                      {5, 0, cell(G4, 2)}},
+                                     2, 8));
+        m.patterns.push_back(pattern({{0, 0, cell(C5, 2)}, {4, 0, cell(E4, 2)}}, 2, 8));
+        t.add("a pattern delay and a break in one row", std::move(m));
+    }
+    {
+        XmModule m = baseModule(1);
+        m.patterns.push_back(pattern({{0, 0, c4}, {2, 0, cell(E4, 9)}, {4, 0, cell(G4, 1, 0, 0xF, 0x00)},
+                                      {6, 0, cell(C5, 2, 0x30)}},
+                                     1));
+        t.add("a note of a missing instrument, and F00", std::move(m));
+    }
+    {
         XmModule m = baseModule(2);
         m.orders = {0, 1, 2};
         m.patterns.push_back(pattern({{0, 0, c4}, {4, 0, fx(0xB, 0x02)}, {4, 1, fx(0xD, 0x06)}}, 2));

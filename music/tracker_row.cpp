@@ -178,13 +178,17 @@ void endTrackerRow(PlayerState& player) {
     RowJump& jump = player.jump;
     int32_t row = player.row + 1;
     int32_t order = player.orderPosition;
-    // A delayed row is played again until its passes are used up; a break or
-    // jump in it still leaves after the first pass, as in the tracker.
+    // A delayed row is played again until its passes are used up, and only
+    // then do its break, jump or loop lead away.
     if (jump.patternDelay > 0) {
         jump.delayRepeats = jump.patternDelay;
         jump.patternDelay = 0;
     }
-    if (jump.delayRepeats > 0 && --jump.delayRepeats > 0) --row;
+    if (jump.delayRepeats > 0 && --jump.delayRepeats > 0) {
+        player.nextRow = player.row;
+        player.nextOrder = order;
+        return;
+    }
     if (jump.loopBack) {
         jump.loopBack = false;
         row = jump.row;
