@@ -17,8 +17,8 @@ namespace {
 // Every gain factor is a multiple of this float32 value, not of the exact 1/255.
 constexpr float inverse255 = 1.0f / 255.0f;
 
-// The frames of one step of a stepped ramp: 1.5 ms at 44100 Hz.
-constexpr int32_t steppedRampSegmentFrames = 64;
+// The frames of one step of a stepped ramp: 2.9 ms at 44100 Hz.
+constexpr int32_t steppedRampSegmentFrames = 128;
 
 // Stands in for a step of exactly zero when the run length is computed: 256/44100
 // of a frame, so a stopped voice still reaches its boundary in finite time.
