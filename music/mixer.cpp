@@ -209,7 +209,9 @@ void mixVoice(Voice& voice, const OutputSizes& sizes, float* out, int32_t frames
                                      middle, none);
             voice.currentLeft = int32_t(std::lrint((start.left + growthLeft * n) * 0x1p31 * 255.0 * 256.0));
             voice.currentRight = int32_t(std::lrint((start.right + growthRight * n) * 0x1p31 * 255.0 * 256.0));
-            if (finishRampRun(voice, n) && n < unrampedLength) reachesBoundary = false;
+            finishRampRun(voice, n);
+            // Cut short by the step's end, or the ramp's: the boundary is still ahead.
+            if (n < unrampedLength) reachesBoundary = false;
         } else if (rampLength > 0) {
             Gains gains{rampStartFactor(voice.currentLeft) * frameScale,
                         rampStartFactor(voice.currentRight) * frameScale};

@@ -324,6 +324,39 @@ TEST_F(Mixer, RampCarriesOverLoopBoundariesAndCallBoundaries) {
     EXPECT_EQ(voice.currentRight, 10 * 256);
 }
 
+// A glide of the voice's own length goes in steps: a run a step cuts short
+// has not reached the loop boundary or the end that lies beyond it, and the
+// sample sounds as long, and moves as far, as at a fixed gain.
+TEST_F(Mixer, AGlideOfItsOwnLengthPlaysTheSampleAsAFixedGainDoes) {
+    const struct {
+        const char* name;
+        uint8_t loopType;
+        double step;
+    } cases[] = {
+        {"forward loop", music::loopForward, 1.1},
+        {"ping-pong loop", music::loopPingPong, 0.7},
+        {"one-shot", music::loopNone, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Sample sample = constantSample(1000, 300, c.loopType, 200, 37);
+        Voice fixed = steadyVoice(sample, 10, 10, c.step);
+        const std::vector<float> fixedOut = mix(400);
+        fixed = voices[0];
+        SetUp();
+        Voice& gliding = steadyVoice(sample, 10, 10, c.step);
+        gliding.targetLeft = gliding.targetRight = 120;
+        gliding.rampFrames = 900;
+        const std::vector<float> glidingOut = mix(400);
+        for (int k = 0; k < 400; ++k) ASSERT_EQ(glidingOut[2 * k] != 0, fixedOut[2 * k] != 0) << "frame " << k;
+        EXPECT_EQ(gliding.sample, fixed.sample);
+        EXPECT_EQ(gliding.positionWhole, fixed.positionWhole);
+        EXPECT_EQ(gliding.positionFraction, fixed.positionFraction);
+        EXPECT_EQ(gliding.direction, fixed.direction);
+    }
+}
+
 TEST_F(Mixer, OneSideRampsWhileTheOtherStaysExact) {
     Sample sample = constantSample(-1234, 300, music::loopNone, 0, 300);
     Voice& voice = steadyVoice(sample, 100, 40);
