@@ -340,7 +340,8 @@ TEST_F(Mixer, AGlideOfItsOwnLengthPlaysTheSampleAsAFixedGainDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Sample sample = constantSample(1000, 300, c.loopType, 200, 37);
+        // A one-shot plays its whole length: its loop start stays 0.
+        Sample sample = constantSample(1000, 300, c.loopType, c.loopType == music::loopNone ? 0 : 200, 37);
         Voice fixed = steadyVoice(sample, 10, 10, c.step);
         const std::vector<float> fixedOut = mix(400);
         fixed = voices[0];
