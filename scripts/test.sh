@@ -44,7 +44,14 @@ cmake --build build-mingw
 step "Windows builds, tested under Wine"
 scripts/build-windows.sh all
 scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure -j "$jobs" "${retry[@]}" \
-  -E 'WaveOutPlays|FullscreenInARefusedMode'
+  -E 'ShowUnderWine'
+# The show's tests press keys into the settings dialog on the session's
+# display, and keys meant for one program were seen to reach the next one's
+# dialog or message box in the same session: each test has a session of its own.
+for test in DialogShowsAndBoringEndsAtOnce EscapeInTheDialogDoesNothingAndTheCloseBoxEnds \
+            MissingMarkerFileShowsItsMessageAndEnds EnterStartsTheShowFullscreenAndEscapeEndsIt; do
+  scripts/wine-session.sh ctest --test-dir build-win64 --output-on-failure "${retry[@]}" -R "ShowUnderWine.$test\$"
+done
 # The sound capture gets a session of its own: after a program has played
 # into ALSA's file plugin, the next program of the same Wine session can stall
 # at start for minutes. So does the refused mode: once a virtual desktop has
