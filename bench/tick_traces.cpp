@@ -25,16 +25,20 @@ namespace {
 constexpr double c4Hz = 8363.0;
 
 
+// Null, with the loader's reason in error, when our loader refuses the module.
+std::unique_ptr<music::Song> loadOurs(const std::vector<uint8_t>& module, std::string& error) {
+    music::LoadError loadError;
+    std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(module, nullptr, &loadError);
+    if (!song) error = std::string("ours: ") + loadError.message;
+    return song;
+}
+
 }  // namespace
 
 bool ourTicks(const std::vector<uint8_t>& module, music::Profile profile, int32_t count, std::vector<Tick>& ticks,
               std::string& error) {
-    music::LoadError loadError;
-    std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(module, nullptr, &loadError);
-    if (!song) {
-        error = std::string("ours: ") + loadError.message;
-        return false;
-    }
+    const std::unique_ptr<music::Song> song = loadOurs(module, error);
+    if (!song) return false;
     music::Player player(*song, sampleRate, profile);
     ticks.clear();
     std::vector<float> mix;
@@ -111,12 +115,8 @@ bool xmpTicks(const std::vector<uint8_t>& module, int32_t count, std::vector<Tic
 
 bool ourRowStarts(const std::vector<uint8_t>& module, music::Profile profile, double seconds,
                   std::vector<RowStart>& rows, std::string& error) {
-    music::LoadError loadError;
-    std::unique_ptr<music::Song> song = moduleio::loadSongFromBytes(module, nullptr, &loadError);
-    if (!song) {
-        error = std::string("ours: ") + loadError.message;
-        return false;
-    }
+    const std::unique_ptr<music::Song> song = loadOurs(module, error);
+    if (!song) return false;
     music::Player player(*song, sampleRate, profile);
     rows.clear();
     int64_t frames = 0;

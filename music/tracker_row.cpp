@@ -157,7 +157,6 @@ void trackerTick(PlayerState& player, bool readRow) {
     for (int32_t i = 0; i < count; ++i) {
         Channel& ch = player.channels[i];
         ch.flags = 0;
-        ch.periodDelta = 0;
         ch.tracker.tremoloDelta = 0;
         ch.tracker.volumeAtOnce = false;
         if (cells == nullptr) continue;

@@ -48,9 +48,9 @@ Voice* startVoice(PlayerState& player, Channel& ch, const Sample& sample) {
     return v;
 }
 
-// The tracker's short ramp, 5 ms: a note's start and end, a volume set
-// outright, a change of the global volume.
-int32_t quickRampFrames(const PlayerState&) { return 0; }
+// A voice's rampFrames for the output's own short ramp: the tracker's for a
+// note's start and end, a volume set outright, a change of the global volume.
+constexpr int32_t outputRamp = 0;
 
 }  // namespace
 
@@ -102,7 +102,7 @@ void updateTrackerVoice(PlayerState& player, Channel& ch, const Sample& sample) 
     Voice* v = ch.voice;
     if (ch.flags & CH_TRIGGER) {
         // The old note ramps out and the new one in over the short ramp.
-        v->rampFrames = quickRampFrames(player);
+        v->rampFrames = outputRamp;
         v = startVoice(player, ch, sample);
         v->positionWhole = t.startFrame;
         // Nothing to play: the voice idles while the old note ramps out.
@@ -112,7 +112,7 @@ void updateTrackerVoice(PlayerState& player, Channel& ch, const Sample& sample) 
     // mixes them; a note's start and a volume set outright do not.
     if (!(ch.flags & CH_TRIGGER)) {
         const bool atOnce = t.volumeAtOnce || player.globalVolume != t.globalVolumeHeard;
-        v->rampFrames = atOnce ? quickRampFrames(player) : player.samplesPerTick;
+        v->rampFrames = atOnce ? outputRamp : player.samplesPerTick;
     }
     t.globalVolumeHeard = player.globalVolume;
     v->volume = voiceVolume(t.heardVolume, ch.volumeEnvelope.value, ch.fadeout, player.globalVolume);
