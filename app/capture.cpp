@@ -17,6 +17,7 @@
 #include "audio/embedded_module.h"
 #include "music/player.h"
 #include "music/xm_loader.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/window.h"
 #include "visuals/timeline.h"
@@ -103,6 +104,13 @@ private:
 
 void report(const std::string& line) { std::fprintf(stderr, "morrowfade: %s\n", line.c_str()); }
 
+// The status of a capture ended by a request from outside, after its one line;
+// the process then ends as the request says (platform::exitProcess).
+int reportInterrupted(const std::string& path) {
+    report(path + ": interrupted; nothing was written");
+    return 128 + platform::endRequest();
+}
+
 }  // namespace
 
 int runCapture(Session& session, const CommandLine& options) {
@@ -129,9 +137,12 @@ int runCapture(Session& session, const CommandLine& options) {
     format.framesPerSecond = framesPerSecond;
     format.sound = sound;
 
+    // From here on an end request takes the unfinished output away first.
+    platform::catchEndRequests();
     std::string error;
     std::unique_ptr<CaptureSink> sink = makeCaptureSink(path, format, error);
     if (!sink || !sink->open(error)) {
+        if (platform::endRequest() != 0) return reportInterrupted(path);
         report(error);
         return 1;
     }
@@ -146,7 +157,8 @@ int runCapture(Session& session, const CommandLine& options) {
         settings.applyTo(session.settings);
         silentShow.renderer.surface.setSize(format.width, format.height);
     } else if (!startOffscreenShow(session, settings)) {
-        return 1;
+        sink->abandon();
+        return platform::endRequest() != 0 ? reportInterrupted(path) : 1;
     } else {
         captured = session.show;
     }
@@ -172,11 +184,13 @@ int runCapture(Session& session, const CommandLine& options) {
     FrameSteps steps;
     steps.drive(*captured, framesPerSecond);
     for (int64_t n = 0; n < frames && !interrupted && !failed; ++n) {
-        // Ctrl+C and the like reach the offscreen window as its close request.
+        // The offscreen window's messages are not wanted, but they are taken
+        // away as they come.
         platform::WindowMessage message;
         while (pictures && platform::peekMessage(message)) {
-            if (message.kind == platform::MessageKind::close) interrupted = true;
         }
+        interrupted = platform::endRequest() != 0;
+        if (interrupted) break;
         Clock::time_point t = Clock::now();
         // The device has played up to this frame's moment when the frame shows.
         if (sound) {
@@ -199,16 +213,22 @@ int runCapture(Session& session, const CommandLine& options) {
         soundTrack.playTo(audioFramesAt(frames), captured->musicStopped, pcm);
         failed = !sink->takeSound(pcm.data(), pcm.size() / 2, error);
     }
+    // A write that failed because the request came while it waited is the
+    // request's doing.
+    interrupted = interrupted || platform::endRequest() != 0;
     if (interrupted || failed) {
         sink->abandon();
         endShow();
-        report(interrupted ? path + ": capture interrupted; the partial output is removed" : error);
+        if (interrupted) return reportInterrupted(path);
+        report(error);
         return 1;
     }
     const Clock::time_point finishing = Clock::now();
-    const bool finished = sink->finish(error);
+    const bool finished = platform::endRequest() == 0 && sink->finish(error);
     endShow();
     if (!finished) {
+        sink->abandon();
+        if (platform::endRequest() != 0) return reportInterrupted(path);
         report(error);
         return 1;
     }

@@ -1,8 +1,11 @@
 // The show without a display, and the still frame drawn by it.
 #include "app/offscreen_show.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/frame_pixels.h"
@@ -10,7 +13,9 @@
 #include "app/main_window.h"
 #include "platform/gl.h"
 #include "platform/message_box.h"
+#include "platform/output_file.h"
 #include "platform/png_file.h"
+#include "platform/process.h"
 #include "platform/window.h"
 
 namespace app {
@@ -51,8 +56,34 @@ void offscreenFrameSize(const Session& session, int32_t& width, int32_t& height)
     }
 }
 
+namespace {
+
+// The status of a snapshot ended by a request from outside, after its line.
+int reportInterrupted(const std::string& path) {
+    std::fprintf(stderr, "morrowfade: %s: interrupted; nothing was written\n", path.c_str());
+    return 128 + platform::endRequest();
+}
+
+}  // namespace
+
 int runFrameSnapshot(Session& session, const CommandLine& options) {
-    if (!startOffscreenShow(session, options)) return 1;
+    const std::string& path = options.outputPath;
+    // The PNG goes beside the target first and replaces it only when whole; a
+    // place that cannot be written is refused before anything is drawn. From
+    // here on an end request abandons it instead of finishing the frame.
+    platform::catchEndRequests();
+    platform::OutputFile output;
+    const platform::OutputFileGuard abandonUnlessCommitted(output);
+    std::string why;
+    if (!platform::openOutputFile(path, output, why)) {
+        std::fprintf(stderr, "morrowfade: %s: cannot write: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    // The PNG writer opens the file by its name.
+    std::fclose(output.stream);
+    output.stream = nullptr;
+
+    if (!startOffscreenShow(session, options)) return platform::endRequest() != 0 ? reportInterrupted(path) : 1;
     session.settings.soundEnabled = false;
     visuals::Show* show = session.show;
 
@@ -67,15 +98,22 @@ int runFrameSnapshot(Session& session, const CommandLine& options) {
         // are the same in every snapshot of one build.
         show->showTime = options.frameSeconds;
     }
+    if (platform::endRequest() != 0) return reportInterrupted(path);
     show->drawFrame(show->showTime);
     glFinish();
+    if (platform::endRequest() != 0) return reportInterrupted(path);
     int32_t width = 0, height = 0;
     offscreenFrameSize(session, width, height);
     const std::vector<uint8_t> rgb = readFrameRgb(width, height);
     destroyShow(session);
 
-    if (!platform::writePngFile(options.outputPath.c_str(), width, height, rgb.data())) {
-        std::fprintf(stderr, "morrowfade: cannot write %s\n", options.outputPath.c_str());
+    errno = 0;
+    const bool written = platform::writePngFile(output.writtenPath.c_str(), width, height, rgb.data());
+    // The last moment to take the request: past the commit the frame is the user's.
+    if (platform::endRequest() != 0) return reportInterrupted(path);
+    if (!written) why = errno != 0 ? std::strerror(errno) : "the picture could not be encoded";
+    if (!written || !platform::commitOutputFile(output, why)) {
+        std::fprintf(stderr, "morrowfade: %s: cannot write: %s\n", path.c_str(), why.c_str());
         return 1;
     }
     return 0;

@@ -69,12 +69,9 @@ public:
 
     bool open(std::string& error) override {
         std::string why;
-        if (!platform::openOutputFile(path, output, why)) return fail(error, "cannot write: " + why);
-        // ffmpeg writes the file itself, under the temporary name.
-        if (output.stream != nullptr) {
-            std::fclose(output.stream);
-            output.stream = nullptr;
-        }
+        // ffmpeg writes the file itself, under the temporary name (a FIFO's
+        // reader would see the end of its input if we opened and closed it).
+        if (!platform::openOutputFile(path, output, why, false)) return fail(error, "cannot write: " + why);
         const platform::ChildStart started =
             platform::startChildProcess(encoderArguments(webm, output.writtenPath, format), format.sound ? 1 : 0,
                                         encoder, why);
@@ -110,9 +107,11 @@ public:
         while (readback != nullptr && platform::framesQueued(readback) > 0 && !encoderGone) handOldestFrame();
         platform::destroyFrameReadback(readback);
         readback = nullptr;
+        if (encoderGone) return encoderFailed(error);
         const int status = platform::finishChildProcess(encoder);
+        if (status != 0) return encoderFailed(error);
+        platform::releaseChildProcess(encoder);
         encoder = nullptr;
-        if (encoderGone || status != 0) return encoderFailed(error);
         std::string why;
         if (!platform::commitOutputFile(output, why)) return fail(error, "cannot write: " + why);
         return true;
@@ -121,9 +120,8 @@ public:
     void abandon() override {
         platform::destroyFrameReadback(readback);
         readback = nullptr;
-        // ffmpeg is not left waiting for input, and is done with the file
-        // before it goes.
-        if (encoder != nullptr) platform::finishChildProcess(encoder);
+        // ffmpeg is stopped at once, and done with the file before it goes.
+        platform::releaseChildProcess(encoder);
         encoder = nullptr;
         platform::abandonOutputFile(output);
     }
@@ -138,15 +136,19 @@ private:
         error = path + ": " + why;
         return false;
     }
+    // In ffmpeg's own words where it gave any: its last line says why.
     bool encoderFailed(std::string& error) const {
-        return fail(error, "ffmpeg stopped with an error (its message is above); the partial output is removed");
+        const std::string reason = platform::childMessage(encoder);
+        return fail(error, "ffmpeg stopped" + (reason.empty() ? std::string(" with an error") : ": " + reason) +
+                               "; nothing was written");
     }
 
     // The sound up to the next frame's moment (as far as it is heard yet),
     // then the oldest frame's picture. Sound first: ffmpeg opens its inputs
     // one after the other and reads from each before it reads on, so the
     // sound must not wait behind a picture that fills the pipe. False once
-    // ffmpeg stopped reading.
+    // ffmpeg stopped reading, or the program was asked to end (the capture
+    // tells the two apart).
     bool handOldestFrame() {
         Clock::time_point t = Clock::now();
         if (format.sound) {
@@ -154,7 +156,8 @@ private:
             const size_t until = std::min(size_t(due), soundFramesHanded + sound.size() / 2);
             if (until > soundFramesHanded) {
                 const size_t count = until - soundFramesHanded;
-                encoderGone = !platform::writeToChild(encoder, 1, sound.data(), count * 4);
+                encoderGone = platform::writeToChild(encoder, 1, sound.data(), count * 4) !=
+                              platform::ChildWrite::written;
                 sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(count * 2));
                 soundFramesHanded = until;
             }
@@ -165,7 +168,8 @@ private:
         readingSeconds += secondsSince(t);
         t = Clock::now();
         encoderGone = encoderGone || pixels == nullptr ||
-                      !platform::writeToChild(encoder, 0, pixels, size_t(format.width) * size_t(format.height) * 4);
+                      platform::writeToChild(encoder, 0, pixels, size_t(format.width) * size_t(format.height) * 4) !=
+                          platform::ChildWrite::written;
         platform::releaseOldestFrame(readback);
         ++framesHanded;
         handingSeconds += secondsSince(t);

@@ -12,12 +12,16 @@
 namespace platform {
 
 void exitProcess(uint32_t exitCode) {
-    // After SIGINT or SIGTERM the caller has ended its work cleanly; the process
+    // After a termination signal the caller has ended its work cleanly; the process
     // still ends as the signal says, for the shell's sake.
     if (termination::requested()) termination::endNow();
     SDL_Quit();
     std::fflush(nullptr);
     _exit(int(exitCode));
 }
+
+void catchEndRequests() { termination::install(); }
+
+int endRequest() { return termination::signalNumber(); }
 
 }  // namespace platform

@@ -21,7 +21,8 @@ int wakePipe[2] = {-1, -1};
 
 void onSignal(int signalNumber) {
     const int savedErrno = errno;
-    caughtSignal.store(signalNumber);
+    int none = 0;
+    caughtSignal.compare_exchange_strong(none, signalNumber);
     const char byte = 1;
     // A full pipe already holds a wake-up; nothing is lost by a failed write.
     [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
@@ -41,11 +42,12 @@ void install() {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signalNumber, &action, nullptr);
 }
 
 bool requested() { return caughtSignal.load() != 0; }
+
+int signalNumber() { return caughtSignal.load(); }
 
 int wakeDescriptor() { return wakePipe[0]; }
 

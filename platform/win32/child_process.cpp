@@ -14,8 +14,12 @@ ChildStart startChildProcess(const std::vector<std::string>&, int, ChildProcess*
     return ChildStart::failed;
 }
 
-bool writeToChild(ChildProcess*, int, const void*, std::size_t) { return false; }
+ChildWrite writeToChild(ChildProcess*, int, const void*, std::size_t) { return ChildWrite::childStopped; }
+
+std::string childMessage(const ChildProcess*) { return {}; }
 
 int finishChildProcess(ChildProcess*) { return -1; }
+
+void releaseChildProcess(ChildProcess*) {}
 
 }  // namespace platform

@@ -23,9 +23,10 @@ namespace {
 
 constexpr int statusPollMs = 100;
 
+// The signal that asked to stop, or 0.
 volatile std::sig_atomic_t interrupted = 0;
 
-void onInterrupt(int) { interrupted = 1; }
+void onInterrupt(int signalNumber) { interrupted = signalNumber; }
 
 // Keys one at a time and unechoed while playing, when standard input is a
 // terminal; the settings come back on every way out.
@@ -79,7 +80,8 @@ int runPlay(int argc, char** argv) {
                         "music on, to the song's end. Space pauses and resumes; q or Ctrl-C stops. On a\n"
                         "terminal a status line shows the order, the row and the time heard.\n"
                         "No audio device, a refused module or an unreadable file: the reason on\n"
-                        "standard error, exit status 1; stopped by Ctrl-C: 130.\n%s",
+                        "standard error, exit status 1; stopped by Ctrl-C: 130 (128 and the signal's\n"
+                        "number for SIGTERM and SIGHUP).\n%s",
                         usage, profileHelp);
             return 0;
         }
@@ -98,8 +100,9 @@ int runPlay(int argc, char** argv) {
     interrupted = 0;
     struct sigaction action {};
     action.sa_handler = onInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // SIGHUP too: a terminal closed or a session ended must find its
+    // settings put back like any other way out.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
 
     const SongPtr song = loadModuleForCommand(input);
     if (!song) return 1;
@@ -151,5 +154,5 @@ int runPlay(int argc, char** argv) {
     }
     output.stopPlayback();
     if (status) std::printf("\n");
-    return interrupted != 0 ? 130 : 0;
+    return interrupted != 0 ? 128 + interrupted : 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "music/player.h"
 #include "music/song_length.h"
 #include "music/wav_file.h"
+#include "platform/linux/termination.h"
 #include "platform/output_file.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
@@ -169,6 +171,9 @@ int runRender(int argc, char** argv) {
     // An existing file is replaced only by a complete render: the WAV is written
     // beside it and renamed over it at the end. Opening it now refuses an
     // unwritable place before the time to render is spent.
+    // From the output's start, an end request takes the unfinished output
+    // away before the process ends as the request says.
+    platform::termination::install();
     platform::OutputFile output;
     const platform::OutputFileGuard abandonUnlessCommitted(output);
     std::string why;
@@ -185,7 +190,7 @@ int runRender(int argc, char** argv) {
     std::vector<uint8_t> bytes = music::wavHeader(uint32_t(frames), mixRate);
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool terminal = isatty(fileno(stderr)) != 0;
-    for (int64_t done = 0; done < frames && written;) {
+    for (int64_t done = 0; done < frames && written && !platform::termination::requested();) {
         const int32_t run = int32_t(std::min<int64_t>(chunkFrames, frames - done));
         player.render(pcm.data(), run);
         const size_t count = size_t(run) * 2;
@@ -204,6 +209,18 @@ int runRender(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     if (std::fflush(out) != 0) written = false;
     if (!written) why = std::strerror(errno);
+    // A write that failed as the request came (a reader gone from standard
+    // output) is the request's doing, and so is the end.
+    if (platform::termination::requested()) {
+        platform::abandonOutputFile(output);
+        if (!toStandardOutput) {
+            std::fprintf(stderr, "%sxmtool: %s: interrupted; nothing was written\n", terminal ? "\n" : "",
+                         options.output);
+        } else if (platform::termination::signalNumber() != SIGPIPE) {
+            std::fprintf(stderr, "%sxmtool: interrupted\n", terminal ? "\n" : "");
+        }
+        platform::termination::endNow();
+    }
     if (written && !toStandardOutput) written = platform::commitOutputFile(output, why);
     if (!written) {
         std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, why.c_str());
