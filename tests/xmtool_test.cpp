@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/xmwriter/xm_writer.h"
@@ -507,11 +508,14 @@ TEST(Xmtool, AnUnreadableModuleSaysPermissionDenied) {
 TEST(XmtoolPlay, StopsOnQAndOnInterrupt) {
     const std::string module = scratchPath("play.xm");
     writeFile(module, xmwriter::writeXm(describedModule()));
-    ToolRun run = xmtool("play " + module + " </dev/null & pid=$!; sleep 1; kill -INT $pid; wait $pid",
-                         "SDL_AUDIODRIVER=dummy ");
-    EXPECT_EQ(run.status, 130) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "") << "no status line without a terminal";
+    ToolRun run;
+    for (const auto& [signalName, status] : {std::pair{"INT", 130}, {"TERM", 143}, {"HUP", 129}}) {
+        run = xmtool("play " + module + " </dev/null & pid=$!; sleep 1; kill -" + signalName + " $pid; wait $pid",
+                     "SDL_AUDIODRIVER=dummy ");
+        EXPECT_EQ(run.status, status) << signalName << ": " << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "") << "no status line without a terminal";
+    }
     const std::string keys = scratchPath("play-keys");
     writeFile(keys, {' ', ' ', 'q'});  // pause, play on, stop
     run = xmtool("play " + module + " <" + keys, "SDL_AUDIODRIVER=dummy ");
@@ -532,6 +536,23 @@ TEST(XmtoolPlay, ShowsWhereItIsOnATerminal) {
     const std::string shown = slurp(out);
     EXPECT_NE(shown.find("\rorder   0  row "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" / 0:10.3"), std::string::npos) << shown;
+}
+
+// The terminal gets its echo back however play ends, a hang-up included (the
+// terminal's settings are read after it, on the same terminal).
+TEST(XmtoolPlay, GivesTheTerminalItsEchoBack) {
+    const std::string module = scratchPath("play-echo.xm");
+    writeFile(module, xmwriter::writeXm(describedModule()));
+    const std::string out = scratchPath("play-echo.out");
+    for (const char* signalName : {"INT", "TERM", "HUP"}) {
+        const std::string command = "SDL_AUDIODRIVER=dummy script -qec \"sh -c '(sleep 1; kill -" +
+                                    std::string(signalName) + " \\$\\$) & exec " + MORROWFADE_XMTOOL + " play " + module +
+                                    "'; stty -a\" /dev/null </dev/null >" + out;
+        std::system(command.c_str());
+        const std::string shown = slurp(out);
+        EXPECT_NE(shown.find(" echo "), std::string::npos) << signalName << ": " << shown;
+        EXPECT_EQ(shown.find("-echo "), std::string::npos) << signalName << ": " << shown;
+    }
 }
 
 }  // namespace
