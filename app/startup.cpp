@@ -51,7 +51,7 @@ ShowStart startShow(Session& session, const CommandLine& options) {
                      int(startupSettings.soundEnabled));
         return ShowStart::dismissed;
     }
-    registerCompanionFont();
+    registerCompanionFont(session);
     // A window that cannot be made ends the show through the quit request,
     // which the loop removes before it ever renders a frame.
     if (!createMainWindow(session, options.outputWidth, options.outputHeight)) platform::postQuitMessage(0);

@@ -54,7 +54,7 @@ protected:
 
     void start(std::vector<std::string> args, std::string clockRate = "") {
         ChildOptions options;
-        options.args = {MORROWFADE_EXE};
+        options.args = {program};
         options.args.insert(options.args.end(), args.begin(), args.end());
         options.workingDirectory = dir.path();
         options.environment = {"DISPLAY=" + server->name(), "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY="};
@@ -148,8 +148,14 @@ protected:
         return false;
     }
 
+    // The program looks for its companion files beside itself too: where one
+    // must be missing, a copy runs from a directory without them.
+    void runCopyAlone() { program = testsupport::copyProgram(programDir.path(), MORROWFADE_EXE); }
+
     Display* display = nullptr;
     testsupport::TemporaryDirectory dir;
+    testsupport::TemporaryDirectory programDir;
+    std::string program = MORROWFADE_EXE;
     std::unique_ptr<ChildProcess> show;
 };
 
@@ -257,6 +263,7 @@ TEST_F(ShowWindowTest, FullscreenInAModeTheDisplayLacksCoversItLetterboxed) {
 // server has no X core fonts beyond its built-in ones.
 TEST_F(ShowWindowTest, WithoutTheMarkerFileTheShowSaysSoAndQuits) {
     std::filesystem::remove(dir.path() + "/donotdelete");
+    runCopyAlone();
     start({"--no-sound"});
     const Window box = findWindowTitled("Zarvo system message");
     ASSERT_NE(box, 0u) << show->standardError();
@@ -284,6 +291,7 @@ TEST_F(ShowWindowTest, TerminationSignalsEndBoxesAndTheShowAtOnce) {
         {"the font's box", "CYRN____.TTF", SIGINT},
         {"the fullscreen show", nullptr, SIGTERM},
     };
+    runCopyAlone();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::prepareShowDirectory(dir.path(), MORROWFADE_EXE);
