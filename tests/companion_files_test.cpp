@@ -147,4 +147,76 @@ TEST(CompanionFont, ServesOnlyWithItsFaceAndEveryLetter) {
     }
 }
 
+// The programs that write files, run from a working directory of their own, as
+// a copy with or without the build's companion files beside it.
+TEST(CompanionFilesProgram, WritingFilesNeedsBothAndSaysWhyInOneLine) {
+    enum class Font { none, whole, cut, fifo };
+    const struct {
+        const char* what;
+        Font font;       // in the working directory
+        Entry marker;    // in the working directory
+        bool beside;     // both files beside the program
+        std::vector<std::string> args;
+        int exitCode;
+        const char* line;  // {0} the working directory, {1} the program's, {2} the installed data
+        const char* output;
+    } cases[] = {
+        {"found beside the program", Font::none, Entry::none, true, {"--frame", "30", "-o", "x.png"}, 0, "", "x.png"},
+        {"the working directory's first", Font::cut, Entry::file, true, {"--frame", "30", "-o", "x.png"}, 1,
+         "morrowfade: the font file {0}/CYRN____.TTF cannot be used: it names no face (cut short?); the slides "
+         "need CyrillicRibbon",
+         "x.png"},
+        {"nowhere", Font::none, Entry::none, false, {"--frame", "30", "-o", "x.png"}, 1,
+         "morrowfade: the font file CYRN____.TTF is missing from {0}, {1} and {2}", "x.png"},
+        {"the font a FIFO", Font::fifo, Entry::file, true, {"--frame", "30", "-o", "x.png"}, 1,
+         "morrowfade: the font file CYRN____.TTF in {0} is a FIFO, not a regular file", "x.png"},
+        {"the marker a FIFO", Font::whole, Entry::fifo, true, {"--capture", "c.wav", "--seconds", "1"}, 1,
+         "morrowfade: the marker file donotdelete in {0} is a FIFO, not a regular file", "c.wav"},
+        {"no marker, the sound alone", Font::whole, Entry::none, false, {"--capture", "c.wav", "--seconds", "1"}, 1,
+         "morrowfade: the marker file donotdelete is missing from {0}, {1} and {2}", "c.wav"},
+        {"the font cut short, a video", Font::cut, Entry::file, false, {"--capture", "c.mp4", "--seconds", "1"}, 1,
+         "morrowfade: the font file {0}/CYRN____.TTF cannot be used: it names no face (cut short?); the slides "
+         "need CyrillicRibbon",
+         "c.mp4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory work, programDir;
+        const std::string program = testsupport::copyProgram(programDir.path(), MORROWFADE_EXE);
+        if (c.beside) testsupport::prepareShowDirectory(programDir.path(), MORROWFADE_EXE);
+        const std::string font = work.path() + "/CYRN____.TTF";
+        if (c.font == Font::whole) fs::copy_file(builtFont, font);
+        if (c.font == Font::cut) writeCutFont(font);
+        if (c.font == Font::fifo) {
+            ASSERT_EQ(mkfifo(font.c_str(), 0600), 0);
+        }
+        const std::string marker = work.path() + "/donotdelete";
+        if (c.marker == Entry::file) writeFile(marker, "");
+        if (c.marker == Entry::fifo) {
+            ASSERT_EQ(mkfifo(marker.c_str(), 0600), 0);
+        }
+        std::set<std::string> before;
+        for (const auto& entry : fs::directory_iterator(work.path())) before.insert(entry.path().filename());
+
+        ChildOptions options;
+        options.args = {program};
+        options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+        options.workingDirectory = work.path();
+        options.environment = {"DISPLAY="};
+        ChildProcess child(options);
+        // A companion file opened the ordinary way would hang the program at a FIFO.
+        EXPECT_EQ(child.waitForExit(60), c.exitCode) << child.standardError();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(fs::exists(work.path() + "/" + c.output));
+            continue;
+        }
+        const std::vector<std::string> places = {fs::canonical(work.path()).string(),
+                                                 fs::canonical(programDir.path()).string(), MORROWFADE_DATA_DIR};
+        EXPECT_EQ(child.standardError(), withPlaces(c.line, places) + "\n");
+        std::set<std::string> after;
+        for (const auto& entry : fs::directory_iterator(work.path())) after.insert(entry.path().filename());
+        EXPECT_EQ(after, before) << "nothing made, " << c.output << " included";
+    }
+}
+
 }  // namespace
