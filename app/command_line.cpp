@@ -23,6 +23,8 @@ const char* const usageText =
     "  --dialog              ask with the settings dialog all the same; the\n"
     "                        options above then stand only where no dialog can\n"
     "                        be shown\n"
+    "  --no-vsync            draw the show's frames without waiting for the\n"
+    "                        display's refresh (on Windows the driver decides)\n"
     "  --frame SECONDS -o FILE.png [--fps F]\n"
     "                        render the one frame at that show time, without a\n"
     "                        display, and write it as PNG; with --fps, exactly\n"
@@ -106,6 +108,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             result.version = true;
         } else if (option == "--dialog") {
             result.forceDialog = true;
+        } else if (option == "--no-vsync") {
+            result.noVsync = true;
         } else if (option == "--windowed" || option == "--fullscreen") {
             result.fullscreen = option == "--fullscreen";
         } else if (option == "--sound" || option == "--no-sound") {

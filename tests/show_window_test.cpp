@@ -278,6 +278,27 @@ TEST_F(ShowWindowTest, WithoutTheMarkerFileTheShowSaysSoAndQuits) {
     EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
 }
 
+// The show asks for frames that wait for the display's refresh unless told
+// not to. The test server's GL offers no swap control at all, so the request
+// shows itself in the refusal the program reports.
+TEST_F(ShowWindowTest, AsksForTheDisplaysRefreshUnlessToldNotTo) {
+    const struct {
+        std::vector<std::string> args;
+        bool asks;
+    } cases[] = {{{"--no-sound"}, true}, {{"--no-sound", "--no-vsync"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        start(c.args);
+        const Window window = findShowWindow();
+        ASSERT_NE(window, 0u) << show->standardError();
+        pressKey(window, XK_Escape);
+        ASSERT_EQ(show->waitForExit(20), 0) << show->standardError();
+        EXPECT_EQ(show->standardError().find("does not let frames wait for the display's refresh") != std::string::npos,
+                  c.asks)
+            << show->standardError();
+    }
+}
+
 // The session's request to end does not wait for the viewer: a box open or the
 // show running, SIGTERM and SIGINT end the program at once, as the signal would.
 TEST_F(ShowWindowTest, TerminationSignalsEndBoxesAndTheShowAtOnce) {
