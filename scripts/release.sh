@@ -40,8 +40,11 @@ cp build-package/deb/morrowfade_"$version"_*.deb "$dist/"
 cp build-win64/morrowfade-windows-x64.zip "$dist/morrowfade-$version-windows-x64.zip"
 cp build-win32/morrowfade-windows-x86.zip "$dist/morrowfade-$version-windows-x86.zip"
 # The page's files in one folder named for the version, in name order, owned
-# by root and dated by the commit; gzip without a name or time of its own.
+# by root, writable by the owner alone (whatever the umask or git's archive
+# made of the modes) and dated by the commit; gzip without a name or time of
+# its own.
 tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner --format=gnu \
+  --mode=u=rwX,go=rX \
   --transform="s,^dist,morrowfade-$version-web," -C build-web -c dist |
   gzip -9 -n >"$dist/morrowfade-$version-web.tar.gz"
 (cd "$dist" && sha256sum -- *.deb *.zip *.tar.gz >SHA256SUMS)
