@@ -13,6 +13,9 @@
 # web builds are heavy; the whole takes a quarter of an hour or more on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the build writes, the archives' members among them, has the same modes
+# on every machine.
+umask 022
 scripts/setup.sh release
 repo=$PWD
 version=$(sed -n 's/^project(Morrowfade VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -75,7 +75,11 @@ mount --rbind /dev "$root/dev"
 # A user's search path; a home of its own, where Mesa keeps its shader cache.
 mkdir -p "$root/tmp/home"
 in_root() { chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/games HOME=/tmp/home XDG_CACHE_HOME=/tmp/home/.cache LANG=C.UTF-8 "$@"; }
-apt_get() { in_root env DEBIAN_FRONTEND=noninteractive apt-get -y -qq --no-install-recommends "$@" >/dev/null; }
+# apt's errors are shown; its notice that debconf has no apt-utils is not.
+apt_get() {
+  in_root env DEBIAN_FRONTEND=noninteractive apt-get -y -qq --no-install-recommends "$@" \
+    2> >(grep -v 'since apt-utils is not installed' >&2) >/dev/null
+}
 
 echo "--- the dependencies, from the package's Depends line alone"
 apt_get satisfy "$depends"
@@ -88,8 +92,15 @@ files() {
 files >"$root/tmp/before.txt"
 
 echo "--- apt-get install ./$deb"
-in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ./$deb" >/dev/null
-in_root dpkg-query -W morrowfade
+in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ./$deb" \
+  2> >(grep -v 'since apt-utils is not installed' >&2) >/dev/null
+
+echo "--- both programs say the package's version"
+version=$(in_root dpkg-query -W -f '${Version}' morrowfade)
+for program in morrowfade xmtool; do
+  said=$(in_root "$program" --version)
+  [ "$said" = "$program $version" ] || { echo "$program --version says \"$said\"; the package is $version" >&2; exit 1; }
+done
 
 echo "--- the frame at 30 s, from a directory without the companion files"
 in_root sh -c 'mkdir /tmp/elsewhere && cd /tmp/elsewhere && morrowfade --frame 30 -o x.png'
