@@ -2,6 +2,7 @@
 // accepted, in each profile its length measured as xmtool measures it and a
 // second of it through the pull call, as xmtool render plays it.
 // Built with clang's sanitizers apart from the rest (see tests/CMakeLists.txt).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // To the four-hour limit, as xmtool measures: whatever the speed and
         // tempo, the time limit holds it.
         music::measureSongLength(*song, music::defaultMixRate, profile);
-        // Over ten seconds the row-by-row measure must give exactly what
-        // stepping every tick through the replayer gives.
-        constexpr int64_t comparedSeconds = 10;
+        // Over some 3000 ticks at the song's tempo (a minute at most) the
+        // row-by-row measure must give exactly what stepping every tick
+        // through the replayer gives.
+        const int64_t ticksPerSecond = std::max(song->defaultBpm * 2 / 5, 1);
+        const int64_t comparedSeconds = std::clamp<int64_t>(3000 / ticksPerSecond, 1, 60);
         const music::SongLength rows = music::measureSongLength(*song, music::defaultMixRate, profile, comparedSeconds);
         const music::SongLength ticks =
             song_length_reference::measureTickByTick(*song, music::defaultMixRate, profile, comparedSeconds);
