@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "music/effects.h"
@@ -102,32 +103,60 @@ struct WalkState {
         }
     }
 
-    // Equal but for channel `c`'s loop count, which is one lower here.
-    bool oneLoopOn(const WalkState& before, int32_t c) const {
+    // Equal in all but the loop counts.
+    bool sameBesideCounts(const WalkState& other) const {
         const RowJump& a = jump;
-        const RowJump& b = before.jump;
-        if (orderPosition != before.orderPosition || row != before.row || nextOrder != before.nextOrder ||
-            nextRow != before.nextRow || speed != before.speed || bpm != before.bpm ||
-            samplesPerTick != before.samplesPerTick || a.order != b.order || a.row != b.row ||
-            a.leavePattern != b.leavePattern || a.loopBack != b.loopBack || a.patternDelay != b.patternDelay ||
-            a.delayRepeats != b.delayRepeats)
-            return false;
-        for (int32_t i = 0; i < channelCapacity; ++i) {
-            if (loopRow[i] != before.loopRow[i]) return false;
-            if (loopCount[i] + (i == c ? 1 : 0) != before.loopCount[i]) return false;
-        }
-        return true;
+        const RowJump& b = other.jump;
+        return orderPosition == other.orderPosition && row == other.row && nextOrder == other.nextOrder &&
+               nextRow == other.nextRow && speed == other.speed && bpm == other.bpm &&
+               samplesPerTick == other.samplesPerTick && a.order == b.order && a.row == b.row &&
+               a.leavePattern == b.leavePattern && a.loopBack == b.loopBack && a.patternDelay == b.patternDelay &&
+               a.delayRepeats == b.delayRepeats && std::equal(loopRow, loopRow + channelCapacity, other.loopRow);
+    }
+
+    uint64_t hashBesideCounts() const {
+        uint64_t hash = 1469598103934665603u;
+        const auto mix = [&hash](int64_t value) { hash = (hash ^ uint64_t(value)) * 1099511628211u; };
+        for (const int32_t value : {orderPosition, row, nextOrder, nextRow, speed, bpm, samplesPerTick, jump.order,
+                                    jump.row, int32_t(jump.leavePattern), int32_t(jump.loopBack), jump.patternDelay,
+                                    jump.delayRepeats})
+            mix(value);
+        for (const uint8_t value : loopRow) mix(value);
+        return hash;
     }
 };
 
-// Where a channel's pattern loop last went back: the state after that row,
-// when, and how many times the channel's loop command had been read by then.
-struct LoopBackMark {
-    bool set = false;
-    int64_t frames = 0;
-    int64_t reads = 0;
+// A row in which pattern loops went back: the state after it, when, and how
+// many times each channel's loop command had been read by then.
+struct LoopBack {
     WalkState state;
+    int64_t frames;
+    int64_t reads[channelCapacity];
 };
+
+// Pattern loops nested in several channels, or tangled across them,
+// multiply their passes (up to 16 to the power of the channels). When a row
+// whose loops go back comes to the state of an earlier such row but for some
+// loop counts that are each one lower, and each of those channels read its
+// count once on the way, the way is a cycle: the counts decide nothing else
+// on it (every other count is as it was, and those read once stay above 0,
+// so no row is recorded), and it repeats alike until the lowest of them
+// would end its loop. Those passes are counted at once: the frames they take
+// and the counts they use up. How many passes remain the way of the earlier
+// state, or 0 when it is no such cycle.
+int32_t passesAlike(const LoopBack& before, const WalkState& now, const int64_t (&reads)[channelCapacity]) {
+    if (!now.sameBesideCounts(before.state)) return 0;
+    int32_t passes = 0;
+    bool first = true;
+    for (int32_t i = 0; i < channelCapacity; ++i) {
+        const int32_t lowered = before.state.loopCount[i] - now.loopCount[i];
+        if (lowered == 0) continue;
+        if (lowered != 1 || reads[i] - before.reads[i] != 1) return 0;
+        passes = first ? now.loopCount[i] - 1 : std::min(passes, now.loopCount[i] - 1);
+        first = false;
+    }
+    return std::max(passes, 0);
+}
 
 }  // namespace
 
@@ -143,12 +172,12 @@ SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
     std::vector<int64_t> firstPlayed(xm::orderTableBytes * maxPatternRows, -1);
     const int64_t limitFrames = limitSeconds * mixRate;
 
-    // Pattern loops nested in several channels multiply their passes (up to
-    // 16 to the power of the channels): a pass of a channel's loop that comes
-    // back to the state of its previous pass but one count lower will repeat
-    // alike until its count runs out, so those passes are counted at once.
+    // The rows whose loops went back, by their state beside the counts and
+    // the channels that went back (the latest of each); kept to a bounded
+    // number, after which they are forgotten and gathered anew.
+    constexpr size_t loopBacksKept = 1 << 12;
+    std::unordered_map<uint64_t, LoopBack> loopBacks;
     int64_t loopReads[channelCapacity] = {};
-    std::vector<LoopBackMark> marks(channelCapacity, LoopBackMark{false, 0, 0, WalkState(player)});
     uint32_t loopedBack = 0;  // channels whose loop went back in this row, a bit each
 
     SongLength length;
@@ -204,20 +233,31 @@ SongLength measureSongLength(const Song& song, int32_t mixRate, Profile profile,
         }
         endTrackerRow(player);
         frames += rowFrames;
-        for (int32_t c = 0; loopedBack != 0; ++c, loopedBack >>= 1) {
-            if (!(loopedBack & 1)) continue;
+        if (loopedBack != 0) {
             const WalkState now(player);
-            LoopBackMark& mark = marks[size_t(c)];
-            // Since the mark, this channel's loop command was read once, here:
-            // its count decides nothing else on the way, so each pass from here
-            // goes as the last did while the count stays above 1.
-            if (mark.set && loopReads[c] == mark.reads + 1 && now.oneLoopOn(mark.state, c)) {
-                const int32_t passes = now.loopCount[c] - 1;
-                frames += int64_t(passes) * (frames - mark.frames);
-                player.channels[c].tracker.loopCount = 1;
-                loopReads[c] += passes;
+            const uint64_t key = now.hashBesideCounts() * 31 + loopedBack;
+            loopedBack = 0;
+            auto found = loopBacks.find(key);
+            if (found != loopBacks.end()) {
+                LoopBack& before = found->second;
+                if (const int32_t passes = passesAlike(before, now, loopReads)) {
+                    frames += int64_t(passes) * (frames - before.frames);
+                    for (int32_t i = 0; i < channelCapacity; ++i) {
+                        player.channels[i].tracker.loopCount =
+                            uint8_t(now.loopCount[i] - passes * (before.state.loopCount[i] - now.loopCount[i]));
+                        loopReads[i] += passes * (loopReads[i] - before.reads[i]);
+                    }
+                    before.state = WalkState(player);
+                } else {
+                    before.state = now;
+                }
+            } else {
+                if (loopBacks.size() >= loopBacksKept) loopBacks.clear();
+                found = loopBacks.emplace(key, LoopBack{now, 0, {}}).first;
             }
-            mark = LoopBackMark{true, frames, loopReads[c], WalkState(player)};
+            LoopBack& latest = found->second;
+            latest.frames = frames;
+            std::copy(loopReads, loopReads + channelCapacity, latest.reads);
         }
     }
     length.frames = limitFrames;

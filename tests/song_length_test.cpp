@@ -194,6 +194,33 @@ TEST(SongLength, RowByRowGivesExactlyWhatTickByTickGives) {
             EXPECT_EQ(rows.capped, ticks.capped);
         }
     }
+    // Loops tangled across 32 channels, as the fuzzer found them: loop starts
+    // that later rows move, loops that jump forward, counts left half used.
+    {
+        TestModule m;
+        m.channels = 32;
+        m.speed = 1;
+        m.bpm = 255;
+        std::vector<Row> rows(64, Row(32, none));
+        for (int c = 0; c < 31; ++c) rows[0][size_t(c)] = extended(0x60);
+        rows[0][31] = extended(0x63);
+        rows[2][0] = extended(0x63);
+        rows[3][3] = extended(0x63);
+        for (int c = 19; c < 32; ++c) rows[5][size_t(c)] = extended(0x60);
+        for (int c = 0; c < 18; ++c) rows[6][size_t(c)] = extended(0x60);
+        rows[6][18] = extended(0x63);
+        rows[7][19] = extended(0x63);
+        rows[8][22] = extended(0x63);
+        m.patterns = {pattern(64, rows, 32)};
+        const SongPtr song = buildSong(m);
+        ASSERT_TRUE(song);
+        const music::SongLength rowsMeasure = music::measureSongLength(*song, 44100, music::Profile::tracker, 3600);
+        const music::SongLength ticks =
+            song_length_reference::measureTickByTick(*song, 44100, music::Profile::tracker, 3600);
+        EXPECT_FALSE(ticks.capped);
+        EXPECT_EQ(rowsMeasure.frames, ticks.frames);
+        EXPECT_EQ(rowsMeasure.loopStartFrames, ticks.loopStartFrames);
+    }
     // The show's tune and three songs of Debian's powermanga-data.
     std::vector<std::string> paths = {MORROWFADE_EMBEDDED_MODULE};
     for (const char* name : {"congratulations", "game", "menu"})
