@@ -137,25 +137,27 @@ struct LoopBack {
 // Pattern loops nested in several channels, or tangled across them,
 // multiply their passes (up to 16 to the power of the channels). When a row
 // whose loops go back comes to the state of an earlier such row but for some
-// loop counts that are each one lower, and each of those channels read its
-// count once on the way, the way is a cycle: the counts decide nothing else
-// on it (every other count is as it was, and those read once stay above 0,
-// so no row is recorded), and it repeats alike until the lowest of them
-// would end its loop. Those passes are counted at once: the frames they take
-// and the counts they use up. How many passes remain the way of the earlier
+// loop counts that are lower, each by as many times as its channel read it
+// since, the way between is a cycle: every such read took one off and went
+// back, every other count is as it was, and so the way repeats alike while
+// those counts stay above 0 after their reads (which also keeps every row of
+// it unrecorded). Those passes are counted at once: the frames they take and
+// the counts they use up. How many passes remain the way of the earlier
 // state, or 0 when it is no such cycle.
 int32_t passesAlike(const LoopBack& before, const WalkState& now, const int64_t (&reads)[channelCapacity]) {
     if (!now.sameBesideCounts(before.state)) return 0;
     int32_t passes = 0;
-    bool first = true;
+    bool lowered = false;
     for (int32_t i = 0; i < channelCapacity; ++i) {
-        const int32_t lowered = before.state.loopCount[i] - now.loopCount[i];
-        if (lowered == 0) continue;
-        if (lowered != 1 || reads[i] - before.reads[i] != 1) return 0;
-        passes = first ? now.loopCount[i] - 1 : std::min(passes, now.loopCount[i] - 1);
-        first = false;
+        const int32_t by = before.state.loopCount[i] - now.loopCount[i];
+        if (by == 0) continue;
+        // A count that ended its loop (now 0) or was set again is no cycle.
+        if (by < 0 || now.loopCount[i] == 0 || reads[i] - before.reads[i] != by) return 0;
+        const int32_t left = (now.loopCount[i] - 1) / by;
+        passes = lowered ? std::min(passes, left) : left;
+        lowered = true;
     }
-    return std::max(passes, 0);
+    return passes;
 }
 
 }  // namespace

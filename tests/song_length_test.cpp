@@ -164,6 +164,10 @@ TEST(SongLength, RowByRowGivesExactlyWhatTickByTickGives) {
         6, {{extended(0x60), extended(0x60)}, {extended(0x6F), none}, {none, extended(0x6E)},
             {extended(0x60), none}, {extended(0x63), none}, {extended(0x63), extended(0x62)}},
         2);
+    const std::vector<Row> countReadTwice = pattern(
+        6, {{extended(0x60), extended(0x60)}, {extended(0x6F), none}, {extended(0x6E), none},
+            {extended(0x60), none}, {extended(0x6F), extended(0x6D)}, {none, extended(0x6B)}},
+        2);
     const std::vector<Row> blank = pattern(16, {}, 2);
     const Case cases[] = {
         {"loops nested in two channels", {0, 1}, {nested, blank}},
@@ -173,6 +177,7 @@ TEST(SongLength, RowByRowGivesExactlyWhatTickByTickGives) {
         {"speed 0, F00, the slowest and the fastest tempo", {0, 1}, {speedZero, nested}, 1, 32},
         {"a break into a loop row, at speed 0 from the header", {0, 1}, {breakIntoLoop, delayInLoop}, 0, 999},
         {"loops of fifteen passes nested, a count read twice a pass", {0, 1}, {deepNest, blank}, 1, 32767},
+        {"a loop count read at two rows, inside another loop", {0, 1}, {countReadTwice, blank}, 1, 32767},
         {"the restart position past a loop", {1, 0, 0}, {nested, loopLeftBehind}, 3, 255, 2},
     };
     for (const Case& c : cases) {
