@@ -1,17 +1,21 @@
-// Speed of the mixer alone (voices x frames, looping and one-shot) and of a
-// whole-song render through the playback path, for each benchmark module.
+// Speed of the mixer alone (voices x frames, looping and one-shot), of a
+// whole-song render through the playback path, for each benchmark module, and
+// of measuring a song's length where speed, tempo and loops make it costly.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_modules.h"
 #include "music/mixer.h"
 #include "music/player.h"
 #include "music/song.h"
+#include "music/song_length.h"
 #include "music/voice.h"
 #include "music/xm_loader.h"
 #include "tools/module_io/module_io.h"
+#include "tools/xmwriter/xm_writer.h"
 
 namespace {
 
@@ -102,6 +106,48 @@ void RenderSong(benchmark::State& state) {
         double(frames) / rate * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(RenderSong)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Blank patterns at speeds and tempos a header allows but no song uses (rows
+// of tens of thousands of ticks of three frames), and pattern loops nested in
+// 32 channels at one tick a row: each would take a measure that steps ticks
+// through the replayer from seconds to hours.
+std::vector<uint8_t> costlyToMeasure(int which) {
+    xmwriter::XmModule m;
+    m.patterns.resize(1);
+    if (which < 2) {
+        m.channelCount = which == 0 ? 2 : 32;
+        m.defaultSpeed = which == 0 ? 30789 : 32767;
+        m.defaultBpm = which == 0 ? 25972 : 32767;
+        m.orders.assign(256, 0);
+        return xmwriter::writeXm(m);
+    }
+    m.channelCount = 32;
+    m.defaultSpeed = 1;
+    m.defaultBpm = 32767;
+    m.orders = {0};
+    m.patterns[0].cells.resize(64 * 32);
+    for (int c = 0; c < 32; ++c) {
+        m.patterns[0].cells[size_t(c)] = {0, 0, 0, 0x0E, 0x60};
+        m.patterns[0].cells[size_t(c + 1) * 32 + size_t(c)] = {0, 0, 0, 0x0E, 0x6F};
+    }
+    return xmwriter::writeXm(m);
+}
+
+void MeasureSongLength(benchmark::State& state) {
+    static const char* const names[] = {"2 channels, speed 30789, tempo 25972", "32 channels, speed and tempo 32767",
+                                        "loops nested in 32 channels"};
+    const music::Profile profile = state.range(1) ? music::Profile::tracker : music::Profile::show;
+    state.SetLabel(std::string(names[state.range(0)]) + ", " + music::profileName(profile));
+    music::LoadError error;
+    const std::unique_ptr<music::Song> song =
+        moduleio::loadSongFromBytes(costlyToMeasure(int(state.range(0))), nullptr, &error);
+    if (song == nullptr) {
+        state.SkipWithError(error.message);
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(music::measureSongLength(*song, music::defaultMixRate, profile));
+}
+BENCHMARK(MeasureSongLength)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
