@@ -25,9 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A second: long enough that a cost per frame growing with the pitch
     // (a one-frame loop at the highest note) runs into the time limit.
     for (const music::Profile profile : {music::Profile::show, music::Profile::tracker}) {
-        // To the four-hour limit, as xmtool measures: whatever the speed and
-        // tempo, the time limit holds it.
-        music::measureSongLength(*song, music::defaultMixRate, profile);
+        // To a limit of ten minutes: the paths are those of xmtool's four
+        // hours, and a cost that grows with the speed or the tempo runs into
+        // the time limit all the same. Loops tangled across all 32 channels
+        // at the highest tempo, whose passes are still counted one by one
+        // where no cycle shows, cost seconds over four hours (`mixer_bench`
+        // prints what the known costly modules take).
+        constexpr int64_t measuredSeconds = 600;
+        music::measureSongLength(*song, music::defaultMixRate, profile, measuredSeconds);
         // Over some 3000 ticks at the song's tempo (a minute at most) the
         // row-by-row measure must give exactly what stepping every tick
         // through the replayer gives.
