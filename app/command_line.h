@@ -27,6 +27,8 @@ struct CommandLine {
 
     // --dialog: the dialog is shown even with settings options.
     bool forceDialog = false;
+    // --no-vsync: the show's frames do not wait for the display's refresh.
+    bool noVsync = false;
 
     // The whole show (or its first captureSeconds) rendered to a file.
     bool capture = false;

@@ -31,7 +31,7 @@ bool startOffscreenShow(Session& session, const CommandLine& options) {
     // decide about the sound.
     options.applyTo(startupSettings);
     startupSettings.fullscreen = false;
-    registerCompanionFont();
+    registerCompanionFont(session);
     if (!createMainWindow(session, options.outputWidth, options.outputHeight)) {
         std::fprintf(stderr, "morrowfade: cannot create the offscreen window\n");
         return false;

@@ -2,30 +2,73 @@
 // Show made and released on the session's window.
 #include "app/session.h"
 
+#include <cstddef>
 #include <cstdio>
-#include <filesystem>
 #include <new>
-#include <system_error>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/system_message.h"
+#include "platform/companion_files.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "visuals/text_slides.h"
 
 namespace app {
 namespace {
 
+// Every character the slides set, for the font to be checked against.
+std::string slideText() {
+    std::string text;
+    for (std::size_t i = 0; i < visuals::slideCount; ++i) {
+        for (const char* line : visuals::slideLayout(visuals::slideAt(i)).lines) text += line;
+    }
+    return text;
+}
+
+// Whoever reads the terminal learns which file is wanted, where it was looked
+// for and what is wrong with it; the boxes keep their words.
+bool addCompanionFont(Session& session) {
+    if (session.companionFontRegistered) return true;
+    const platform::CompanionFile font =
+        platform::openCompanionFile(platform::companionFontName, platform::companionDirectories());
+    const std::string text = slideText();
+    std::string problem;
+    if (!font.found()) {
+        problem = std::string(platform::companionFontName) + " " + font.problem;
+    } else if (!platform::checkCompanionFont(font, visuals::slideFaceName, text.data(), text.size(), problem)) {
+        problem = font.path + " " + problem;
+    } else if (platform::addFontResource(font.openPath.c_str()) == 0) {
+        problem = font.path + " cannot be registered";
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "morrowfade: the font file %s\n", problem.c_str());
+        return false;
+    }
+    platform::broadcastFontChange();
+    session.companionFontRegistered = true;
+    return true;
+}
+
+bool findMarkerFile(Session& session) {
+    if (session.markerFileFound) return true;
+    const platform::CompanionFile marker =
+        platform::openCompanionFile(platform::markerFileName, platform::companionDirectories());
+    if (!marker.found()) {
+        std::fprintf(stderr, "morrowfade: the marker file %s %s\n", platform::markerFileName, marker.problem.c_str());
+        return false;
+    }
+    session.markerFileFound = true;
+    return true;
+}
+
 // The marker is only opened, never read, and stays open for the life of the
 // process. Without it the show quits as soon as its loop runs, but every
 // texture is still built first.
-void checkMarkerFile() {
-    if (std::fopen("donotdelete", "rb")) return;
-    // The box keeps its words; whoever reads the terminal learns what to do.
-    std::error_code error;
-    std::fprintf(stderr, "morrowfade: the marker file donotdelete is missing from %s\n",
-                 std::filesystem::current_path(error).string().c_str());
+void checkMarkerFile(Session& session) {
+    if (findMarkerFile(session)) return;
     showSystemMessage("Give me some file for food =)");
     platform::postQuitMessage(0);
 }
@@ -54,17 +97,11 @@ void reportPicture(const visuals::PictureLoad& load) {
 
 }  // namespace
 
-void registerCompanionFont() {
-    if (platform::addFontResource("CYRN____.TTF") != 0) {
-        platform::broadcastFontChange();
-    } else {
-        // The box keeps its words; whoever reads the terminal learns what to do.
-        std::error_code error;
-        std::fprintf(stderr, "morrowfade: the font file CYRN____.TTF is missing from %s or unusable\n",
-                     std::filesystem::current_path(error).string().c_str());
-        showSystemMessage("font error");
-    }
+void registerCompanionFont(Session& session) {
+    if (!addCompanionFont(session)) showSystemMessage("font error");
 }
+
+bool requireCompanionFiles(Session& session) { return addCompanionFont(session) && findMarkerFile(session); }
 
 bool createShow(Session& session) {
     void* block = platform::shellAlloc(sizeof(visuals::Show));
@@ -73,7 +110,7 @@ bool createShow(Session& session) {
     // Only a show with a context to draw with loads its content, and says
     // what is missing from it.
     if (session.show->init(session.window)) {
-        checkMarkerFile();
+        checkMarkerFile(session);
         reportPicture(session.show->renderer.textures.picture);
     }
     // The size messages of window creation found no Renderer; this is its first

@@ -28,11 +28,23 @@ struct Session {
     // before the music stop leaves the feeder playing to the end of the
     // process, and nothing may pull the song from under it.
     ShowMusic* music = nullptr;
+    // Each companion file is looked for once a run: the programs that write
+    // files look first, and the start-up then finds them done.
+    bool companionFontRegistered = false;
+    bool markerFileFound = false;
 };
 
-// Registers the slides' face. Without it the slides fall back to whatever the
-// system substitutes, so the show goes on after the message.
-void registerCompanionFont();
+// Finds the companion font, checks that it sets every slide and registers its
+// face. Without it the slides fall back to whatever the system substitutes,
+// so the show goes on after the message ("font error").
+void registerCompanionFont(Session& session);
+
+// For the programs that write the show to files, before any output is opened:
+// a picture in a substitute face, or a show without its marker, must not pass
+// for the show. False, with one line on standard error naming the file and
+// the cause, when either companion file cannot be used. The font is then
+// registered and the marker found, for the start-up that follows.
+bool requireCompanionFiles(Session& session);
 
 // Allocates the Show, makes its Renderer's context and content on the
 // session's window (telling the viewer of a missing marker file or picture),

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/show_music.h"
 #include "platform/dialog.h"
+#include "platform/gl_context.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
@@ -31,6 +32,17 @@ bool chooseSettings(StartupSettings& startupSettings, const CommandLine& options
     return true;
 }
 
+// Frames that do not wait for the display come faster than it shows them,
+// tear, and keep a core busy.
+void requestDisplayRefresh(const Session& session, const CommandLine& options) {
+    if (!session.show->renderer.surface.context) return;
+    const platform::SwapWait wait = options.noVsync ? platform::SwapWait::none : platform::SwapWait::displayRefresh;
+    if (!platform::requestSwapWait(wait) && wait == platform::SwapWait::displayRefresh) {
+        std::fprintf(stderr, "morrowfade: the display driver does not let frames wait for the display's refresh; "
+                             "the show draws as many as it can\n");
+    }
+}
+
 }  // namespace
 
 ShowStart startShow(Session& session, const CommandLine& options) {
@@ -51,11 +63,12 @@ ShowStart startShow(Session& session, const CommandLine& options) {
                      int(startupSettings.soundEnabled));
         return ShowStart::dismissed;
     }
-    registerCompanionFont();
+    registerCompanionFont(session);
     // A window that cannot be made ends the show through the quit request,
     // which the loop removes before it ever renders a frame.
     if (!createMainWindow(session, options.outputWidth, options.outputHeight)) platform::postQuitMessage(0);
     if (!createShow(session)) endForWantOfMemory();
+    requestDisplayRefresh(session, options);
     if (startupSettings.soundEnabled) startMusic(session);
     // Loading the song is not part of the show: the clock starts after it.
     session.show->clock.restart();

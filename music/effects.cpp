@@ -373,6 +373,33 @@ void applyEffect(const EffectContext& c, uint8_t effect) {
     }
 }
 
+bool isTrackerRowControl(const Cell& cell) {
+    switch (cell.effect) {
+        case effectPositionJump:
+        case effectPatternBreak:
+        case effectSetSpeed:
+            return true;
+        case effectExtended:
+            return (cell.param >> 4) == extendedPatternLoop || (cell.param >> 4) == extendedPatternDelay;
+        default:
+            return false;
+    }
+}
+
+void applyTrackerRowControl(PlayerState& player, Channel& channel, const Cell& cell) {
+    const EffectContext c{player, channel, cell.param, true, cell.volume};
+    switch (cell.effect) {
+        case effectPositionJump: positionJump(c); break;
+        case effectPatternBreak: patternBreak(c); break;
+        case effectSetSpeed: setSpeed(c); break;
+        case effectExtended:
+            if ((cell.param >> 4) == extendedPatternLoop) patternLoop(c, cell.param & 15);
+            if ((cell.param >> 4) == extendedPatternDelay) patternDelay(c, cell.param & 15);
+            break;
+        default: break;
+    }
+}
+
 void applyVolumeColumnCommand(const EffectContext& c, uint8_t v) {
     Channel& ch = c.channel;
     const int32_t x = v & 15;

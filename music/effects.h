@@ -83,6 +83,15 @@ struct EffectContext {
 // The cell's effect on this tick, first tick or later.
 void applyEffect(const EffectContext& context, uint8_t effect);
 
+// Whether the tracker's first tick of a row reads the cell's effect for where
+// the song goes or how fast: a jump, a break, the speed or tempo, a pattern
+// loop or delay. Nothing else moves the song's position or its pace.
+bool isTrackerRowControl(const Cell& cell);
+
+// Those effects' first tick, exactly as applyEffect takes them: the song's
+// length is measured row by row with this alone.
+void applyTrackerRowControl(PlayerState& player, Channel& channel, const Cell& cell);
+
 // The cell's volume column on this tick.
 void applyVolumeColumnCommand(const EffectContext& context, uint8_t volumeByte);
 

@@ -27,37 +27,17 @@ const Cell* currentRowCells(const PlayerState& player) {
     return &pattern.cells[static_cast<size_t>(player.row) * song.channelCount];
 }
 
-namespace {
-
-bool isTonePortamentoCell(const Cell& cell) {
-    return cell.effect == effectTonePorta || cell.effect == effectTonePortaVolSlide;
+// The break's and the speed's rules are written once, here: the row start
+// and the song's length both take them from this.
+bool isShowRowControl(const Cell& cell) {
+    return cell.effect == effectPatternBreak || cell.effect == effectSetSpeed;
 }
 
-bool carriesNote(const Cell& cell) { return cell.note != 0 && cell.note != keyOffNote; }
-
-void tickZeroEffect(PlayerState& player, Channel& ch, const Cell& cell) {
+void applyShowRowControl(PlayerState& player, const Cell& cell) {
     const Song& song = player.song;
     const int32_t hi = cell.param >> 4;
     const int32_t lo = cell.param & 15;
     switch (cell.effect) {
-        case effectPortaUp:
-            if (cell.param != 0) ch.portaUpSpeed = cell.param;
-            break;
-        case effectPortaDown:
-            if (cell.param != 0) ch.portaDownSpeed = cell.param;
-            break;
-        case effectTonePorta:
-            if (cell.param != 0) ch.portaSpeed = cell.param;
-            ch.portaTarget = ch.notePeriod;
-            ch.flags &= static_cast<uint8_t>(~(CH_TRIGGER | CH_FREQUENCY));
-            break;
-        case effectSetPanning:
-            ch.panning = cell.param;
-            ch.flags |= CH_PANNING;
-            break;
-        case effectVolumeSlide:
-            if (cell.param != 0) ch.volSlideParam = cell.param;
-            break;
         case effectPatternBreak: {
             // The digits are taken as decimal without checking them (0x1F is row 25).
             int32_t target = hi * 10 + lo;
@@ -82,6 +62,45 @@ void tickZeroEffect(PlayerState& player, Channel& ch, const Cell& cell) {
             } else {
                 setBpm(player, cell.param);
             }
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+bool isTonePortamentoCell(const Cell& cell) {
+    return cell.effect == effectTonePorta || cell.effect == effectTonePortaVolSlide;
+}
+
+bool carriesNote(const Cell& cell) { return cell.note != 0 && cell.note != keyOffNote; }
+
+void tickZeroEffect(PlayerState& player, Channel& ch, const Cell& cell) {
+    const int32_t hi = cell.param >> 4;
+    const int32_t lo = cell.param & 15;
+    switch (cell.effect) {
+        case effectPortaUp:
+            if (cell.param != 0) ch.portaUpSpeed = cell.param;
+            break;
+        case effectPortaDown:
+            if (cell.param != 0) ch.portaDownSpeed = cell.param;
+            break;
+        case effectTonePorta:
+            if (cell.param != 0) ch.portaSpeed = cell.param;
+            ch.portaTarget = ch.notePeriod;
+            ch.flags &= static_cast<uint8_t>(~(CH_TRIGGER | CH_FREQUENCY));
+            break;
+        case effectSetPanning:
+            ch.panning = cell.param;
+            ch.flags |= CH_PANNING;
+            break;
+        case effectVolumeSlide:
+            if (cell.param != 0) ch.volSlideParam = cell.param;
+            break;
+        case effectPatternBreak:
+        case effectSetSpeed:
+            applyShowRowControl(player, cell);
             break;
         case effectMultiRetrig:
             if (cell.param != 0) {

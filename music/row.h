@@ -12,6 +12,14 @@ namespace music {
 
 void processRow(PlayerState& player);
 
+// Whether the show's row start reads the cell's effect for where the song
+// goes or how fast (a break, the speed or tempo); no other effect of the show
+// moves the song's position or its pace.
+bool isShowRowControl(const Cell& cell);
+
+// Those effects' tick-0 part, as processRow takes them.
+void applyShowRowControl(PlayerState& player, const Cell& cell);
+
 // The defaults a cell's instrument number brings: the sample's volume and
 // panning, fresh envelopes, no release, full fade-out.
 void resetChannelForInstrument(Channel& channel, const Sample& sample);

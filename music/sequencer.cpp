@@ -46,23 +46,40 @@ void prepareSequencer(PlayerState& player) {
     }
 }
 
+bool enterRow(PlayerState& player) {
+    const Song& song = player.song;
+    if (player.nextOrder >= 0) player.orderPosition = player.nextOrder;
+    if (player.nextRow >= 0) player.row = player.nextRow;
+    player.nextOrder = -1;
+    player.nextRow = -1;
+    const bool readRow = player.jump.delayRepeats == 0;
+    // A jump may name an order past the song or a row past a shorter pattern
+    // (a break target goes up to 63); no cell outside the pattern is read:
+    // such a position starts over at the song's start or the pattern's top.
+    if (readRow) {
+        if (player.orderPosition >= song.songLength) player.orderPosition = 0;
+        if (player.row >= song.patterns[song.orderTable[player.orderPosition]].rowCount) player.row = 0;
+    }
+    return readRow;
+}
+
+void leadToNextShowRow(PlayerState& player) {
+    if (player.nextRow != -1) return;
+    const Song& song = player.song;
+    player.nextRow = player.row + 1;
+    if (player.nextRow >= song.patterns[song.orderTable[player.orderPosition]].rowCount) {
+        player.nextOrder = player.orderPosition + 1;
+        if (player.nextOrder >= song.songLength) player.nextOrder = song.restartPosition;
+        player.nextRow = 0;
+    }
+}
+
 namespace {
 
 // The tracker's row is over after its last tick: where it leads is known only
 // then, once every tick's effects have had their say.
 void trackerSongTick(PlayerState& player) {
-    const Song& song = player.song;
-    if (player.tick == 0) {
-        if (player.nextOrder >= 0) player.orderPosition = player.nextOrder;
-        if (player.nextRow >= 0) player.row = player.nextRow;
-        player.nextOrder = -1;
-        player.nextRow = -1;
-    }
-    const bool readRow = player.tick == 0 && player.jump.delayRepeats == 0;
-    if (readRow) {
-        if (player.orderPosition >= song.songLength) player.orderPosition = 0;
-        if (player.row >= song.patterns[song.orderTable[player.orderPosition]].rowCount) player.row = 0;
-    }
+    const bool readRow = player.tick == 0 && enterRow(player);
     trackerTick(player, readRow);
     if (++player.tick >= player.speed) {
         player.tick = 0;
@@ -77,29 +94,12 @@ void songTick(PlayerState& player) {
         trackerSongTick(player);
         return;
     }
-    const Song& song = player.song;
     if (player.tick != 0) {
         processTickEffects(player);
     } else {
-        if (player.nextOrder >= 0) player.orderPosition = player.nextOrder;
-        if (player.nextRow >= 0) player.row = player.nextRow;
-        // A jump may name an order past the song or a row past a shorter pattern
-        // (a break target goes up to 63); no cell outside the pattern is read:
-        // such a position starts over at the song's start or the pattern's top.
-        if (player.orderPosition >= song.songLength) player.orderPosition = 0;
-        const Pattern& current = song.patterns[song.orderTable[player.orderPosition]];
-        if (player.row >= current.rowCount) player.row = 0;
-
+        enterRow(player);
         processRow(player);
-
-        if (player.nextRow == -1) {
-            player.nextRow = player.row + 1;
-            if (player.nextRow >= current.rowCount) {
-                player.nextOrder = player.orderPosition + 1;
-                if (player.nextOrder >= song.songLength) player.nextOrder = song.restartPosition;
-                player.nextRow = 0;
-            }
-        }
+        leadToNextShowRow(player);
     }
     ++player.tick;
     if (player.tick >= player.speed) player.tick = 0;

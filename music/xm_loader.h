@@ -33,6 +33,16 @@ std::unique_ptr<Song> loadSong(const FileCallbacks& source, const char* name,
 // damaged headers and would have the loader zero-fill gigabytes.
 inline constexpr uint32_t maxSampleBytes = 1u << 28;
 
+// The largest module the loader can read, 2 GiB less a byte. The format
+// itself describes larger ones: the module and instrument header sizes are
+// 32-bit fields the loader skips by, and the sample data alone may reach 128
+// instruments x 32 kept samples x maxSampleBytes = 2^40 bytes. But the file
+// layer addresses bytes with 32-bit signed positions and counts (FileSeek,
+// FileTell, a memory file's size), so no byte beyond the first 2^31 - 1 can
+// be addressed: a larger file holds bytes no load can reach, and a source may
+// refuse it unread.
+inline constexpr int64_t maxModuleBytes = INT32_MAX;
+
 inline constexpr int maxPatternRows = 256;
 inline constexpr int maxPatterns = 256;
 inline constexpr int maxInstruments = 128;

@@ -31,4 +31,14 @@ void releaseDeviceContext(Window* window, DeviceContext* surface);
 // Presents the back buffer; nothing happens for a null surface.
 void swapBuffers(DeviceContext* surface);
 
+// Whether a buffer swap waits for the display's next refresh.
+enum class SwapWait { displayRefresh, none };
+// Asks for it on the current context: adaptively where the driver offers it
+// (a frame that misses a refresh is shown at once instead of a whole refresh
+// late, where it tears a little rather than stutters), else at every refresh.
+// Where the system leaves it to the driver (Windows) or frames follow the
+// display anyway (a page), nothing is asked and the result is true. False
+// when the driver refuses.
+bool requestSwapWait(SwapWait wait);
+
 }  // namespace platform

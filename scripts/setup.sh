@@ -3,6 +3,8 @@
 #   scripts/setup.sh play      build the show and watch it in a window
 #   scripts/setup.sh capture   the same, plus ffmpeg to capture it without a display
 #   scripts/setup.sh web       the same as play, plus emscripten to build the web page
+#   scripts/setup.sh package   the same as play, plus what builds and checks the Debian package
+#   scripts/setup.sh release   the package's, the page's and the Windows cross build's (scripts/release.sh)
 #   scripts/setup.sh test      build everything and run every test (the default)
 # Nothing is touched when everything is there already: no package lists are
 # fetched, no sources added.
@@ -25,6 +27,16 @@ capture_packages=(
 # which it compiles from Debian's source packages.
 web_packages=(
   emscripten dpkg-dev
+)
+# The Debian package: its man pages, its dependencies (dpkg-shlibdeps, which
+# CPack calls on what `file` says are programs), its checks, and the clean
+# Debian root it is tried in.
+package_packages=(
+  git scdoc dpkg-dev file lintian desktop-file-utils appstream mmdebstrap
+)
+# The Windows archives of a release: the cross compiler and zip.
+release_packages=(
+  mingw-w64 zip
 )
 # Tests, benchmarks and the peers they compare with, the Windows cross build
 # and Wine to run it, the X server and the tools that drive it.
@@ -56,9 +68,11 @@ case "$purpose" in
   play) wanted=("${play_packages[@]}") ;;
   capture) wanted=("${play_packages[@]}" "${capture_packages[@]}") ;;
   web) wanted=("${play_packages[@]}" "${web_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${capture_packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
-                "${foreign_packages[@]}") ;;
-  *) echo "usage: $0 [play|capture|web|test]" >&2; exit 2 ;;
+  package) wanted=("${play_packages[@]}" "${package_packages[@]}") ;;
+  release) wanted=("${play_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${release_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${capture_packages[@]}" "${web_packages[@]}" "${package_packages[@]}"
+                "${test_packages[@]}" "${foreign_packages[@]}") ;;
+  *) echo "usage: $0 [play|capture|web|package|release|test]" >&2; exit 2 ;;
 esac
 
 sudo=()
@@ -69,7 +83,7 @@ if [ "$purpose" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386
   "${sudo[@]}" dpkg --add-architecture i386
   need_update=1
 fi
-if [ "$purpose" = test ] || [ "$purpose" = web ]; then
+if [ "$purpose" = test ] || [ "$purpose" = web ] || [ "$purpose" = release ]; then
   # The Windows and web builds compile libjpeg (and the web build FreeType)
   # from Debian's source packages, which need source lines beside the binary ones:
   # they are copied from the system's own Debian entries, mirrors and all.

@@ -8,7 +8,9 @@
 #      Wine in sessions of their own (Xvfb, fresh prefix): the 64-bit tree in
 #      full, the 32-bit show in a window and fullscreen, and its sound;
 #   6. the web page compiled with emcc, built twice to the same bytes, and
-#      tested in headless Chromium against the Linux frames and sound.
+#      tested in headless Chromium against the Linux frames and sound;
+#   7. the Debian package built twice to the same bytes, checked by lintian,
+#      and installed, run and purged on a clean Debian 12 root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -75,5 +77,16 @@ scripts/build-web.sh morrowfade_without_companion_files
 # Debian's python3, which has python3-websocket (another python3 may come first
 # on the search path).
 /usr/bin/python3 tests/web/page_test.py build-web/dist build/bin build-web/without-companion-files
+
+step "the Debian package: the same bytes twice, installed on a clean Debian 12"
+deb=$(scripts/package.sh | tail -n 1)
+sha256sum "$deb" >build-package/deb.sha256
+# A second build must give the same package: the programs relinked and every
+# generated file made again.
+rm -rf build-package/bin/morrowfade build-package/bin/xmtool build-package/bin/CYRN____.TTF \
+  build-package/packaging/icons build-package/packaging/*.gz build-package/packaging/copyright
+scripts/package.sh >/dev/null
+sha256sum --quiet -c build-package/deb.sha256
+if [ "$(id -u)" -eq 0 ]; then scripts/test-package.sh "$deb"; else sudo scripts/test-package.sh "$deb"; fi
 
 step "all tests passed"

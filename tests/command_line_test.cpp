@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,48 +95,99 @@ TEST(CommandLineTest, Capture) {
     EXPECT_EQ(hd.outputHeight, 1080);
 }
 
-TEST(CommandLineTest, RefusedWithAReason) {
-    const std::vector<const char*> refused[] = {
-        {"--mode"},
-        {"--mode", "5"},
-        {"--mode", "-1"},
-        {"--mode", "800x601"},
-        {"--mode", "01"},
-        {"--frame", "5"},              // no output file
-        {"--frame", "-1", "-o", "x.png"},
-        {"--frame", "nan", "-o", "x.png"},
-        {"--frame", "5s", "-o", "x.png"},
-        {"--frame"},
-        {"-o", "x.png"},               // an output without a frame
-        {"-o"},
-        {"--capture"},
-        {"--capture", ""},
-        {"--capture", "x.mp4", "--fps", "0"},
-        {"--capture", "x.mp4", "--fps", "241"},
-        {"--capture", "x.mp4", "--fps", "29.97"},
-        {"--capture", "x.mp4", "--fps"},
-        {"--capture", "x.mp4", "--seconds", "0"},
-        {"--capture", "x.mp4", "--seconds", "-2"},
-        {"--capture", "x.mp4", "-o", "y.png"},
-        {"--capture", "x.mp4", "--frame", "3"},
-        {"--fps", "30"},                  // neither a capture nor a frame
-        {"--seconds", "3"},
-        {"--frame", "3", "-o", "x.png", "--seconds", "3"},
-        {"--capture", "x.mp4", "--size", "1921x1080"},  // odd: the encoder halves both sides
-        {"--capture", "x.mp4", "--size", "62x62"},
-        {"--capture", "x.mp4", "--size", "7682x4320"},
-        {"--capture", "x.mp4", "--size", "1920x1080x2"},
-        {"--capture", "x.mp4", "--size", "1920"},
-        {"--capture", "x.mp4", "--size"},
-        {"--size", "1920x1080"},           // neither a capture nor a frame
-        {"--full-screen"},
-        {"show"},
+TEST(CommandLineTest, RefusedWithItsTrueReason) {
+    const struct {
+        std::vector<const char*> args;
+        const char* reason;  // a part of the message
+    } refused[] = {
+        {{"--mode"}, "--mode needs a mode"},
+        {{"--mode", "5"}, "unknown mode \"5\""},
+        {{"--mode", "-1"}, "unknown mode"},
+        {{"--mode", "800x601"}, "unknown mode"},
+        {{"--mode", "01"}, "unknown mode"},
+        {{"--frame", "5"}, "--frame needs -o FILE.png"},
+        {{"--frame", "-1", "-o", "x.png"}, "--frame -1: the show time is 0 or more"},
+        {{"--frame", "nan", "-o", "x.png"}, "--frame needs a show time in seconds"},
+        {{"--frame", "5s", "-o", "x.png"}, "--frame needs a show time in seconds"},
+        {{"--frame"}, "--frame needs a show time in seconds"},
+        // The show ends at 94 s: later frames are black.
+        {{"--frame", "94", "-o", "x.png"}, "--frame 94: the show ends at 94 s"},
+        {{"--frame", "200", "-o", "x.png"}, "--frame 200: the show ends at 94 s"},
+        {{"--frame", "1e7", "-o", "x.png"}, "--frame 1e7: the show ends at 94 s"},
+        {{"--frame", "inf", "-o", "x.png"}, "the show ends at 94 s"},
+        {{"-o", "x.png"}, "-o is only for --frame"},
+        {{"-o"}, "-o needs a file name"},
+        {{"--capture"}, "--capture needs a file name"},
+        {{"--capture", ""}, "--capture needs a file name"},
+        {{"--capture", "x.mp4", "--fps", "0"}, "--fps needs a whole number of frames a second, 1 to 240"},
+        {{"--capture", "x.mp4", "--fps", "241"}, "1 to 240"},
+        {{"--capture", "x.mp4", "--fps", "29.97"}, "1 to 240"},
+        {{"--capture", "x.mp4", "--fps"}, "1 to 240"},
+        {{"--capture", "x.mp4", "--seconds", "0"}, "--seconds 0: the time must be above 0"},
+        {{"--capture", "x.mp4", "--seconds", "-2"}, "--seconds -2: the time must be above 0"},
+        {{"--capture", "x.mp4", "--seconds", "1e12"}, "--seconds 1e12: the show lasts 94 s"},
+        {{"--capture", "x.mp4", "--seconds", "94.5"}, "the show lasts 94 s"},
+        {{"--capture", "x.mp4", "--seconds", "ten"}, "--seconds needs a number of seconds"},
+        {{"--capture", "x.mp4", "-o", "y.png"}, "-o is only for --frame"},
+        {{"--capture", "x.mp4", "--frame", "3"}, "one or the other"},
+        {{"--fps", "30"}, "--fps is only for --capture and --frame"},
+        {{"--seconds", "3"}, "--seconds is only for --capture"},
+        {{"--frame", "3", "-o", "x.png", "--seconds", "3"}, "--seconds is only for --capture"},
+        {{"--capture", "x.mp4", "--size", "1921x1080"}, "1921 is odd"},  // the encoder halves both sides
+        {{"--capture", "x.mp4", "--size", "62x62"}, "62 is outside 64 to 7680"},
+        {{"--capture", "x.mp4", "--size", "7682x4320"}, "7682 is outside 64 to 7680"},
+        // 2^32 + 64 would wrap round to 64 in 32 bits.
+        {{"--capture", "x.mp4", "--size", "4294967360x64"}, "4294967360 is outside 64 to 7680"},
+        {{"--capture", "x.mp4", "--size", "640x18446744073709551680"}, "18446744073709551680 is outside"},
+        {{"--capture", "x.mp4", "--size", "-640x480"}, "--size needs WIDTHxHEIGHT"},
+        {{"--capture", "x.mp4", "--size", "1920x1080x2"}, "--size needs WIDTHxHEIGHT"},
+        {{"--capture", "x.mp4", "--size", "1920"}, "--size needs WIDTHxHEIGHT"},
+        {{"--capture", "x.mp4", "--size"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "1920x1080"}, "--size is only for --capture and --frame"},
+        // Each value option once: the last would silently win.
+        {{"--capture", "a.mp4", "--capture", "b.mp4"}, "--capture is given twice"},
+        {{"--frame", "3", "-o", "a.png", "-o", "b.png"}, "-o is given twice"},
+        {{"--frame", "3", "-o", "a.png", "--output", "b.png"}, "--output is given twice"},
+        {{"--frame", "3", "--frame", "4", "-o", "a.png"}, "--frame is given twice"},
+        {{"--mode", "1", "--mode", "1"}, "--mode is given twice"},
+        {{"--capture", "a.mp4", "--fps", "30", "--fps", "60"}, "--fps is given twice"},
+        {{"--capture", "a.mp4", "--seconds", "3", "--seconds", "3"}, "--seconds is given twice"},
+        {{"--capture", "a.mp4", "--size", "640x480", "--size", "640x480"}, "--size is given twice"},
+        // --frame writes PNG: a name saying another format would lie.
+        {{"--frame", "3", "-o", "x.jpg"}, "-o x.jpg: --frame writes PNG"},
+        {{"--frame", "3", "-o", "x.png.webm"}, "--frame writes PNG"},
+        {{"--full-screen"}, "unknown option \"--full-screen\""},
+        {{"show"}, "unknown option \"show\""},
     };
-    for (const auto& args : refused) {
-        const CommandLine line = parse(args);
-        EXPECT_FALSE(line.valid) << args[0];
-        EXPECT_FALSE(line.error.empty()) << args[0];
+    for (const auto& c : refused) {
+        const CommandLine line = parse(c.args);
+        EXPECT_FALSE(line.valid) << c.reason;
+        EXPECT_NE(line.error.find(c.reason), std::string::npos) << "wanted \"" << c.reason << "\", got \"" << line.error << "\"";
     }
+}
+
+TEST(CommandLineTest, AcceptedAtTheEdges) {
+    const struct {
+        std::vector<const char*> args;
+        float frameSeconds;
+        int32_t width;
+    } accepted[] = {
+        {{"--frame", "0", "-o", "x.png"}, 0.0f, 0},
+        {{"--frame", "93.99", "-o", "x.PNG"}, 93.99f, 0},
+        {{"--frame", "3", "-o", "/dev/stdout"}, 3.0f, 0},  // no extension says no other format
+        {{"--frame", "3", "-o", "frame"}, 3.0f, 0},
+        {{"--frame", "3", "-o", "x.png", "--size", "0064x7680"}, 3.0f, 64},
+        {{"--frame", "3", "-o", "x.png", "--fullscreen", "--windowed"}, 3.0f, 0},  // switches may repeat
+    };
+    for (const auto& c : accepted) {
+        const CommandLine line = parse(c.args);
+        ASSERT_TRUE(line.valid) << line.error;
+        EXPECT_EQ(line.frameSeconds, c.frameSeconds) << c.args[1];
+        EXPECT_EQ(line.outputWidth, c.width) << c.args[1];
+    }
+    const CommandLine whole = parse({"--capture", "x.mp4", "--seconds", "94"});
+    ASSERT_TRUE(whole.valid) << whole.error;
+    EXPECT_EQ(whole.captureSeconds, 94.0f);
 }
 
 TEST(CommandLineTest, HelpListsEveryOption) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,13 +37,11 @@ protected:
         const int exitCode = child.waitForExit(60);
         EXPECT_EQ(exitCode, 0) << child.standardError();
         lastFile = file;
-        lastError = child.standardError();
         return readPng(file);
     }
 
     testsupport::TemporaryDirectory dir;
     std::string lastFile;
-    std::string lastError;
 };
 
 // glClearColor(0.17, 0.16, 0.18) in 8 bits.
@@ -300,20 +297,6 @@ TEST_F(ShowPicturesTest, ClosingSlideAtEightyEightSeconds) {
     EXPECT_EQ(whiteInRows(frame, frameRow(500), 480), 0u);
     for (int y = 440; y < 480; ++y)
         for (int x = 0; x < 640; ++x) EXPECT_LE(frame.at(uint32_t(x), uint32_t(y))[2], clearColour[2]);
-}
-
-// Without "donotdelete" the show says so once and asks to quit, but builds
-// every texture first: the snapshot still has its picture.
-TEST_F(ShowPicturesTest, MissingMarkerFileIsReportedAndTheTexturesAreStillBuilt) {
-    std::filesystem::remove(dir.path() + "/donotdelete");
-    const Picture frame = snapshot("30");
-    const std::string message = "Give me some file for food =)";
-    const std::string& text = lastError;
-    ASSERT_NE(text.find(message), std::string::npos) << text;
-    EXPECT_EQ(text.find(message, text.find(message) + 1), std::string::npos) << "said once";
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_NEAR(mean(frame, 560, 300, 630, 340, c), photoMean(560, 300, 630, 340, c), 8) << "channel " << c;
-    }
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ protected:
 
     void start(std::vector<std::string> args, std::string clockRate = "") {
         ChildOptions options;
-        options.args = {MORROWFADE_EXE};
+        options.args = {program};
         options.args.insert(options.args.end(), args.begin(), args.end());
         options.workingDirectory = dir.path();
         options.environment = {"DISPLAY=" + server->name(), "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY="};
@@ -148,8 +148,14 @@ protected:
         return false;
     }
 
+    // The program looks for its companion files beside itself too: where one
+    // must be missing, a copy runs from a directory without them.
+    void runCopyAlone() { program = testsupport::copyProgram(programDir.path(), MORROWFADE_EXE); }
+
     Display* display = nullptr;
     testsupport::TemporaryDirectory dir;
+    testsupport::TemporaryDirectory programDir;
+    std::string program = MORROWFADE_EXE;
     std::unique_ptr<ChildProcess> show;
 };
 
@@ -257,6 +263,7 @@ TEST_F(ShowWindowTest, FullscreenInAModeTheDisplayLacksCoversItLetterboxed) {
 // server has no X core fonts beyond its built-in ones.
 TEST_F(ShowWindowTest, WithoutTheMarkerFileTheShowSaysSoAndQuits) {
     std::filesystem::remove(dir.path() + "/donotdelete");
+    runCopyAlone();
     start({"--no-sound"});
     const Window box = findWindowTitled("Zarvo system message");
     ASSERT_NE(box, 0u) << show->standardError();
@@ -269,6 +276,27 @@ TEST_F(ShowWindowTest, WithoutTheMarkerFileTheShowSaysSoAndQuits) {
                               std::to_string(box) + " key Return >/dev/null 2>&1";
     EXPECT_EQ(std::system(enter.c_str()), 0);
     EXPECT_EQ(show->waitForExit(20), 0) << show->standardError();
+}
+
+// The show asks for frames that wait for the display's refresh unless told
+// not to. The test server's GL offers no swap control at all, so the request
+// shows itself in the refusal the program reports.
+TEST_F(ShowWindowTest, AsksForTheDisplaysRefreshUnlessToldNotTo) {
+    const struct {
+        std::vector<std::string> args;
+        bool asks;
+    } cases[] = {{{"--no-sound"}, true}, {{"--no-sound", "--no-vsync"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        start(c.args);
+        const Window window = findShowWindow();
+        ASSERT_NE(window, 0u) << show->standardError();
+        pressKey(window, XK_Escape);
+        ASSERT_EQ(show->waitForExit(20), 0) << show->standardError();
+        EXPECT_EQ(show->standardError().find("does not let frames wait for the display's refresh") != std::string::npos,
+                  c.asks)
+            << show->standardError();
+    }
 }
 
 // The session's request to end does not wait for the viewer: a box open or the
@@ -284,6 +312,7 @@ TEST_F(ShowWindowTest, TerminationSignalsEndBoxesAndTheShowAtOnce) {
         {"the font's box", "CYRN____.TTF", SIGINT},
         {"the fullscreen show", nullptr, SIGTERM},
     };
+    runCopyAlone();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::prepareShowDirectory(dir.path(), MORROWFADE_EXE);

@@ -33,7 +33,9 @@ std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The environment goes in front of the command, as a shell reads it.
+// The environment goes in front of the command, as a shell reads it. A run
+// that hangs is ended after a minute (status 124, 137 when it had to be
+// killed), so that a hang fails the test instead of holding up the suite.
 ToolRun xmtool(const std::string& arguments, const std::string& environment = "") {
     // ctest runs the cases as parallel processes: each gets its own files.
     const std::string stem =
@@ -42,8 +44,8 @@ ToolRun xmtool(const std::string& arguments, const std::string& environment = ""
     const std::string err = stem + ".err";
     // Grouped, so that a command line going on after xmtool (tests of play) has
     // its output caught as well.
-    const std::string command = "{ " + environment + std::string(MORROWFADE_XMTOOL) + " " +
-                                arguments + "; } >" + out + " 2>" + err;
+    const std::string command = "{ " + environment + "timeout -k 5 60 " + std::string(MORROWFADE_XMTOOL) +
+                                " " + arguments + "; } >" + out + " 2>" + err;
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
 }
@@ -423,14 +425,28 @@ TEST(Xmtool, RenderRefusesWhatItCannotDo) {
     } cases[] = {
         {"render " + junk + " -o " + wav, 1, "render-junk.xm: "},
         {"render " + scratchPath("render-missing.xm") + " -o " + wav, 1, "cannot open: no such file"},
-        {"render " + testing::TempDir() + " -o " + wav, 1, "cannot open: is a directory"},
+        {"render " + testing::TempDir() + " -o " + wav, 1, "is a directory"},
         {"render " + empty + " -o " + wav, 1, "render-empty.xm: empty file"},
         {"render " + good + " -o " + wav + " --loops 1 --seconds 2", 2, "do not go together"},
         {"render " + good + " -o " + wav + " --loops x", 2, "--loops wants a whole number"},
         {"render " + good + " -o /nonexistent-dir/out.wav", 1, "cannot write"},
         {"render " + good + " -o " + wav + " --bogus", 2, "unknown option '--bogus'"},
-        {"render " + good + " -o " + wav + " --seconds abc", 2, "--seconds wants a number"},
-        {"render " + good + " -o " + wav + " --seconds 0", 2, "--seconds wants a number"},
+        {"render " + good + " -o " + wav + " --seconds abc", 2, "--seconds wants a number of seconds, not 'abc'"},
+        {"render " + good + " -o " + wav + " --seconds 0", 2, "--seconds 0: the time must be above 0"},
+        {"render " + good + " -o " + wav + " --seconds 1e12", 2, "--seconds 1e12: at most 21600"},
+        {"render " + good + " -o " + wav + " --loops 99999999999999999999", 2, "from 0 to 1000"},
+        // Each value option once: the last would silently win.
+        {"render " + good + " -o " + wav + " -o " + wav, 2, "-o is given twice"},
+        {"render " + good + " -o " + wav + " --seconds 1 --seconds 2", 2, "--seconds is given twice"},
+        {"render " + good + " -o " + wav + " --profile show --profile show", 2, "--profile is given twice"},
+        // Render writes WAV: a name saying another format would lie.
+        {"render " + good + " -o " + scratchPath("render-refused.mp3"), 2, "render writes WAV"},
+        {"info " + good + " --trace 2 --trace 3", 2, "--trace is given twice"},
+        {"info " + good + " --trace 0", 2, "--trace 0: from 1 to 100000 rows"},
+        {"info " + good + " --trace many", 2, "--trace wants a whole number of rows, not 'many'"},
+        {"info " + good + " " + good, 2, "one module at a time"},
+        {"info " + good + " --profile show --profile tracker", 2, "--profile is given twice"},
+        {"play " + good + " --profile show --profile tracker", 2, "--profile is given twice"},
         {"render " + good + " -o " + wav + " --seconds", 2, "--seconds needs a value"},
         {"render " + good, 2, "no output file"},
         {"render " + good + " " + good + " -o " + wav, 2, "one module at a time"},
@@ -442,6 +458,49 @@ TEST(Xmtool, RenderRefusesWhatItCannotDo) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
     EXPECT_EQ(slurp(wav), "") << "a refused module leaves no output file behind";
+    EXPECT_FALSE(std::filesystem::exists(scratchPath("render-refused.mp3")));
+}
+
+// Only regular files of a module's possible size are read: a device that
+// never ends, a pipe nobody writes to, a directory, a file larger than any
+// module (sparse, so it costs no disk) are each refused at once with the
+// reason, by every command, and a render leaves nothing behind. A hang would
+// end in the runner's timeout.
+TEST(Xmtool, RefusesInputsThatAreNoModuleFileAtOnce) {
+    const std::string pipe = scratchPath("silent-pipe.xm");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string directory = scratchPath("directory.xm");
+    std::filesystem::create_directory(directory);
+    const std::string huge = scratchPath("huge.xm");
+    // One byte more than the most the loader can address.
+    std::filesystem::remove(huge);
+    writeFile(huge, {});
+    std::filesystem::resize_file(huge, uintmax_t(INT32_MAX) + 1);
+    const std::string outputs = scratchPath("hostile-outputs");
+    std::filesystem::create_directory(outputs);
+    struct Case {
+        std::string input;
+        std::string reason;
+    } cases[] = {
+        {"/dev/zero", "is a device, not a file"},
+        {pipe, "is a pipe, not a file"},
+        {directory, "is a directory"},
+        {huge, "too large: 2147483648 bytes, and no module is over 2147483647"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& command : {std::string("info "), "render -o " + outputs + "/out.wav ", std::string("play ")}) {
+            SCOPED_TRACE(command + c.input);
+            const ToolRun run = xmtool(command + c.input, "SDL_AUDIODRIVER=dummy ");
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(run.err, "xmtool: " + c.input + ": " + c.reason + "\n");
+            EXPECT_TRUE(std::filesystem::is_empty(outputs)) << "a render leaves nothing behind";
+        }
+    }
+    std::filesystem::remove(pipe);
+    std::filesystem::remove(directory);
+    std::filesystem::remove(huge);
+    std::filesystem::remove(outputs);
 }
 
 bool leftoversBeside(const std::string& path) {

@@ -1,13 +1,19 @@
 // Draws the program icon (an amber sun sinking into a dark sea under a dusk
-// sky, on a rounded tile) and writes it as a Windows .ico with several sizes.
+// sky, on a rounded tile) and writes it as a Windows .ico with several sizes,
+// or at one size as the PNG a Linux desktop's icon theme takes.
 //   make_icon OUTPUT.ico
+//   make_icon --png SIZE OUTPUT.png
 // Every pixel is computed from the same formula at each size, supersampled
 // 4 x 4 with integer sample positions, so the same source gives the same bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -135,11 +141,46 @@ std::vector<uint8_t> iconImage(int size) {
     return out;
 }
 
+// The same pixels as the .ico's image of that size, top-down RGBA. libpng
+// writes no time chunk unless asked, so the file depends on the size alone.
+int writePng(int size, const char* path) {
+    const std::vector<uint8_t> bottomUp = renderBottomUp(size);
+    std::vector<uint8_t> rgba(bottomUp.size());
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const uint8_t* from = &bottomUp[(size_t(size - 1 - y) * size + x) * 4];
+            uint8_t* to = &rgba[(size_t(y) * size + x) * 4];
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = from[3];
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = uint32_t(size);
+    image.height = uint32_t(size);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path, 0, rgba.data(), 0, nullptr)) {
+        std::fprintf(stderr, "make_icon: cannot write %s: %s\n", path, image.message);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--png") {
+        const int size = std::atoi(argv[2]);
+        if (size < 16 || size > 1024) {
+            std::fprintf(stderr, "make_icon: the size is 16 to 1024 pixels, not %s\n", argv[2]);
+            return 2;
+        }
+        return writePng(size, argv[3]);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.ico\n");
+        std::fprintf(stderr, "usage: make_icon OUTPUT.ico | make_icon --png SIZE OUTPUT.png\n");
         return 2;
     }
     constexpr int count = int(std::size(iconSizes));

@@ -15,7 +15,6 @@ namespace visuals {
 
 namespace {
 
-constexpr const char* faceName = "CyrillicRibbon";
 constexpr int32_t boldWeight = 700;
 constexpr std::size_t readBackBytes = std::size_t(slideSizePx) * slideSizePx * 3;
 constexpr std::size_t textureBytes = std::size_t(slideSizePx) * slideSizePx * 4;
@@ -66,7 +65,7 @@ void renderSlide(const SlideLayout& layout, uint8_t* bgr) {
     font.height = -layout.fontHeight;
     font.escapement = layout.escapement;
     font.weight = boldWeight;
-    font.faceName = faceName;
+    font.faceName = slideFaceName;
     platform::selectFont(surface, font);
     platform::setTextColor(surface, 16, 16, 16);
     drawLines(surface, layout, 12, 2);

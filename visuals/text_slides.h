@@ -28,6 +28,9 @@ struct SlideLayout {
     int32_t escapement;
 };
 
+// The face every slide is set in, which the companion font supplies.
+inline constexpr const char* slideFaceName = "CyrillicRibbon";
+
 inline constexpr int32_t slideSizePx = 1024;
 // Only the top 768 rows of a slide reach the screen.
 inline constexpr int32_t slideVisibleRows = 768;

@@ -47,8 +47,8 @@ const ScheduleRow schedule[] = {
     {84.5f, 86.0f, B::none, S::closing, F::in, A::stopMusic},
     {86.0f, 91.0f, B::none, S::closing, F::full, A::none},
     {91.0f, 92.0f, B::none, S::closing, F::out, A::none},
-    {92.0f, 94.0f, B::none, S::none, F::full, A::none},
-    {94.0f, forever, B::none, S::none, F::full, A::quit},
+    {92.0f, showEndSeconds, B::none, S::none, F::full, A::none},
+    {showEndSeconds, forever, B::none, S::none, F::full, A::quit},
 };
 const std::size_t scheduleRowCount = sizeof(schedule) / sizeof(schedule[0]);
 

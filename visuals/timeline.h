@@ -36,6 +36,10 @@ struct ScheduleRow {
     RowAction action;
 };
 
+// The show's end: the quit request's row starts here, and nothing is drawn
+// from then on.
+inline constexpr float showEndSeconds = 94.0f;
+
 extern const ScheduleRow schedule[];
 extern const std::size_t scheduleRowCount;
 

@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     // Like the show, a snapshot ends the process at once: the GL and font
     // libraries keep what they loaded until the process is gone.
     app::Session session;
+    // What writes files is checked before any output is opened: a picture in
+    // a substitute face must not pass for the show.
+    if ((options.frameSnapshot || options.capture) && !app::requireCompanionFiles(session)) return 1;
     if (options.frameSnapshot) platform::exitProcess(uint32_t(app::runFrameSnapshot(session, options)));
     if (options.capture) platform::exitProcess(uint32_t(app::runCapture(session, options)));
     return app::runShow(session, options);

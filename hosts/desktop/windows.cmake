@@ -44,6 +44,9 @@ endif()
 set(dist_stage ${CMAKE_BINARY_DIR}/dist/${dist_name})
 set(dist_zip ${CMAKE_BINARY_DIR}/${dist_name}.zip)
 set(dist_members ${dist_name})
+# The readme names the version.
+set(dist_readme ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
+configure_file(${CMAKE_SOURCE_DIR}/resources/windows-readme.txt ${dist_readme} @ONLY)
 foreach(member morrowfade.exe CYRN____.TTF CYRN____-LICENCE.txt donotdelete README.txt)
   list(APPEND dist_members ${dist_name}/${member})
 endforeach()
@@ -53,14 +56,14 @@ add_custom_command(OUTPUT ${dist_zip}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:morrowfade> ${dist_stage}/morrowfade.exe
   COMMAND ${CMAKE_COMMAND} -E copy ${MORROWFADE_HOST_DIR}/bin/CYRN____.TTF
           ${MORROWFADE_HOST_DIR}/bin/CYRN____-LICENCE.txt ${MORROWFADE_HOST_DIR}/bin/donotdelete ${dist_stage}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/windows-readme.txt ${dist_stage}/README.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${dist_readme} ${dist_stage}/README.txt
   COMMAND ${CMAKE_COMMAND} -E rm -f ${dist_zip}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/dist
           ${CMAKE_COMMAND} -E env TZ=UTC touch -d "1980-01-02 00:00:00" ${dist_members}
   # -X leaves out the extra fields (access times, owners) that would differ.
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/dist
           ${CMAKE_COMMAND} -E env TZ=UTC zip -q -X ${dist_zip} ${dist_members}
-  DEPENDS morrowfade ${CMAKE_SOURCE_DIR}/resources/windows-readme.txt
+  DEPENDS morrowfade ${dist_readme}
           ${MORROWFADE_HOST_DIR}/bin/CYRN____.TTF ${MORROWFADE_HOST_DIR}/bin/CYRN____-LICENCE.txt
           ${MORROWFADE_HOST_DIR}/bin/donotdelete
   COMMENT "Packing ${dist_name}.zip"

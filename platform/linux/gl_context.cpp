@@ -42,4 +42,12 @@ void swapBuffers(DeviceContext* surface) {
     if (surface) SDL_GL_SwapWindow(surface->sdl);
 }
 
+// Left alone, whether a swap waits is each driver's default; where it does
+// not, the show draws far more frames than the display shows, tearing, and
+// keeps a core busy for them.
+bool requestSwapWait(SwapWait wait) {
+    if (wait == SwapWait::none) return SDL_GL_SetSwapInterval(0) == 0;
+    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+}
+
 }  // namespace platform

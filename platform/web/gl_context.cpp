@@ -61,6 +61,9 @@ void releaseDeviceContext(Window*, DeviceContext*) {}
 // The browser presents the canvas when the frame's callback returns.
 void swapBuffers(DeviceContext*) {}
 
+// The page draws in the browser's animation frames, which follow the display.
+bool requestSwapWait(SwapWait) { return true; }
+
 }  // namespace platform
 
 // The emulation has no lighting model. The show sets one at start-up but never

@@ -65,4 +65,7 @@ void swapBuffers(DeviceContext* surface) {
     SwapBuffers(nativeSurface(surface));
 }
 
+// The show has never set a swap interval here: the driver's settings decide.
+bool requestSwapWait(SwapWait) { return true; }
+
 }  // namespace platform

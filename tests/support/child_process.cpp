@@ -121,4 +121,11 @@ void prepareShowDirectory(const std::string& directory, const std::string& execu
     if (marker) std::fclose(marker);
 }
 
+std::string copyProgram(const std::string& directory, const std::string& executable) {
+    const std::filesystem::path copy = std::filesystem::path(directory) / std::filesystem::path(executable).filename();
+    std::error_code ignored;
+    std::filesystem::copy_file(executable, copy, std::filesystem::copy_options::overwrite_existing, ignored);
+    return copy.string();
+}
+
 }  // namespace testsupport

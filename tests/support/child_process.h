@@ -57,4 +57,8 @@ private:
 // face standing in for it).
 void prepareShowDirectory(const std::string& directory, const std::string& executable);
 
+// A copy of the program in `directory`, without companion files beside it
+// (the program looks for them beside itself too); returns the copy's path.
+std::string copyProgram(const std::string& directory, const std::string& executable);
+
 }  // namespace testsupport

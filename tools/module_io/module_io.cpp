@@ -1,7 +1,13 @@
 // FileCallbacks over stdio files and over in-memory buffers.
 #include "tools/module_io/module_io.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
 
 #include "audio/embedded_module.h"
 #include "music/xm_loader.h"
@@ -10,7 +16,42 @@ namespace moduleio {
 
 namespace {
 
-void* diskOpen(const char* name) { return std::fopen(name, "rb"); }
+// What the file is when it is no regular file; null for a regular one.
+const char* notARegularFile(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+std::string cannotOpen(int error) {
+    if (error == ENOENT || error == ENOTDIR) return "cannot open: no such file";
+    if (error == EACCES) return "cannot open: permission denied";
+    return std::string("cannot open: ") + std::strerror(error);
+}
+
+// A regular file's size checked against what a module can be.
+bool sizeFits(off_t size, std::string& why) {
+    if (size == 0) {
+        why = "empty file";
+        return false;
+    }
+    if (size > music::maxModuleBytes) {
+        char text[96];
+        std::snprintf(text, sizeof text, "too large: %" PRId64 " bytes, and no module is over %" PRId64,
+                      int64_t(size), music::maxModuleBytes);
+        why = text;
+        return false;
+    }
+    return true;
+}
+
+void* diskOpen(const char* name) {
+    std::string ignored;
+    return openModuleInput(name, ignored);
+}
 
 int32_t diskClose(void* handle) { return std::fclose(static_cast<std::FILE*>(handle)); }
 
@@ -32,7 +73,15 @@ int32_t diskTell(void* handle) {
     return position < 0 || position > INT32_MAX ? INT32_MAX : static_cast<int32_t>(position);
 }
 
+// The open callback has only a name to go by: a load from a file or from
+// bytes is served what was opened or given for it while it runs.
+std::FILE* servedFile = nullptr;
 const std::vector<uint8_t>* servedBytes = nullptr;
+
+void* servedFileOpen(const char*) { return servedFile; }
+
+// The file is the caller's to close.
+int32_t servedFileClose(void*) { return 0; }
 
 void* bufferOpen(const char*) {
     if (!servedBytes) return nullptr;
@@ -41,14 +90,63 @@ void* bufferOpen(const char*) {
 
 }  // namespace
 
+std::FILE* openModuleInput(const char* path, std::string& why) {
+    // Looked at before it is opened: opening a device may already do something
+    // (a tape rewinds, a terminal becomes the controlling one).
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        why = cannotOpen(errno);
+        return nullptr;
+    }
+    if (const char* what = notARegularFile(status.st_mode)) {
+        why = what;
+        return nullptr;
+    }
+    // Without blocking, so that a regular file swapped for a pipe since the
+    // look does not hold the open; what was opened is looked at again.
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        why = cannotOpen(errno);
+        return nullptr;
+    }
+    const char* what = fstat(descriptor, &status) != 0 ? "cannot open: cannot tell what it is"
+                                                       : notARegularFile(status.st_mode);
+    std::FILE* file = nullptr;
+    if (what != nullptr) {
+        why = what;
+    } else if (sizeFits(status.st_size, why)) {
+        const int flags = fcntl(descriptor, F_GETFL);
+        if (flags != -1) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+        file = fdopen(descriptor, "rb");
+        if (file == nullptr) why = cannotOpen(errno);
+    }
+    if (file == nullptr) close(descriptor);
+    return file;
+}
+
 music::FileCallbacks diskFileCallbacks() {
     return music::fileCallbacks(diskOpen, diskClose, diskRead, diskSeek, diskTell);
 }
 
+std::unique_ptr<music::Song> loadSongFromFile(const char* path, music::SampleLoader sampleLoader,
+                                              music::LoadError* error) {
+    std::string why;
+    std::FILE* file = openModuleInput(path, why);
+    if (file == nullptr) {
+        if (error != nullptr) std::snprintf(error->message, sizeof error->message, "%s", why.c_str());
+        return nullptr;
+    }
+    servedFile = file;
+    const music::FileCallbacks served =
+        music::fileCallbacks(servedFileOpen, servedFileClose, diskRead, diskSeek, diskTell);
+    std::unique_ptr<music::Song> song = music::loadSong(served, path, sampleLoader, error);
+    servedFile = nullptr;
+    std::fclose(file);
+    return song;
+}
+
 std::unique_ptr<music::Song> loadSongFromBytes(const std::vector<uint8_t>& bytes,
                                                music::SampleLoader sampleLoader, music::LoadError* error) {
-    // The open callback has only a name to go by: the bytes are the ones served
-    // while this load runs.
     servedBytes = &bytes;
     const music::FileCallbacks buffer = music::fileCallbacks(
         bufferOpen, music::memoryFileClose, music::memoryFileRead, music::memoryFileSeek,

@@ -1,8 +1,10 @@
 // xmtool info: what the loader made of a module, field by field.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "music/effect_names.h"
@@ -13,6 +15,7 @@
 #include "music/xm_format.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
+#include "tools/xmtool/option_once.h"
 #include "tools/xmtool/profile_option.h"
 #include "tools/xmtool/trace.h"
 
@@ -211,24 +214,43 @@ int runInfo(int argc, char** argv) {
     const char* path = nullptr;
     long traceRows = 0;
     music::Profile profile = defaultProfile;
-    bool usageOk = true;
-    for (int i = 0; i < argc && usageOk; ++i) {
-        if (!std::strcmp(argv[i], "--profile")) {
+    std::set<std::string> given;
+    const char* const usage =
+        "usage: xmtool info FILE [--trace ROWS] [--profile show|tracker]   (ROWS: 1 to 100000)\n";
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if ((argument == "--profile" || argument == "--trace") && !firstTimeGiven("info", argument, given)) return 2;
+        if (argument == "--profile") {
             if (!readProfileOption("info", i + 1 < argc ? argv[++i] : nullptr, profile)) return 2;
-        } else if (!std::strcmp(argv[i], "--trace")) {
+        } else if (argument == "--trace") {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "xmtool info: --trace needs a number of rows\n%s", usage);
+                return 2;
+            }
+            const char* value = argv[++i];
             char* end = nullptr;
-            traceRows = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
-            usageOk = end && *end == 0 && traceRows > 0 && traceRows <= 100000;
-            ++i;
+            errno = 0;
+            traceRows = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0') {
+                std::fprintf(stderr, "xmtool info: --trace wants a whole number of rows, not '%s'\n", value);
+                return 2;
+            }
+            if (errno == ERANGE || traceRows < 1 || traceRows > 100000) {
+                std::fprintf(stderr, "xmtool info: --trace %s: from 1 to 100000 rows\n", value);
+                return 2;
+            }
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "xmtool info: unknown option '%s'\n%s", argv[i], usage);
+            return 2;
         } else if (!path) {
             path = argv[i];
         } else {
-            usageOk = false;
+            std::fprintf(stderr, "xmtool info: one module at a time ('%s')\n%s", argv[i], usage);
+            return 2;
         }
     }
-    if (!usageOk || !path) {
-        std::fprintf(stderr,
-                     "usage: xmtool info FILE [--trace ROWS] [--profile show|tracker]   (ROWS: 1 to 100000)\n");
+    if (!path) {
+        std::fprintf(stderr, "xmtool info: no module named\n%s", usage);
         return 2;
     }
     const SongPtr song = loadModuleForCommand(path);

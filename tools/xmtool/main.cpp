@@ -2,6 +2,7 @@
 // per file; this one only dispatches and explains.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "tools/xmtool/commands.h"
 
@@ -47,7 +48,9 @@ void printHelp(std::FILE* out) {
                  "  show     the effect subset the show's tune was written with, exactly as\n"
                  "           the show plays it; other commands are ignored\n"
                  "\nA module the loader refuses, or a file that cannot be read, is reported on\n"
-                 "standard error with the reason, and xmtool exits with status 1.\n"
+                 "standard error with the reason, and xmtool exits with status 1. Only regular\n"
+                 "files are read, of at most 2147483647 bytes, the most a module can reach;\n"
+                 "devices, pipes and directories are refused unread.\n"
                  "Wrong usage exits with status 2. xmtool --version prints the version.\n");
 }
 
@@ -66,8 +69,17 @@ int main(int argc, char** argv) {
         std::printf("xmtool %s\n", MORROWFADE_VERSION);
         return 0;
     }
-    for (const Command& c : commands)
-        if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+    for (const Command& c : commands) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        // Whatever a module asks for, running out of memory is a refusal with a
+        // reason, not an abort; outputs are removed as any failure removes them.
+        try {
+            return c.run(argc - 2, argv + 2);
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "xmtool %s: out of memory\n", c.name);
+            return 1;
+        }
+    }
     std::fprintf(stderr, "xmtool: unknown command '%s' (try xmtool --help)\n", argv[1]);
     return 2;
 }

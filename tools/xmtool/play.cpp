@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "audio/audio_output.h"
@@ -17,6 +18,7 @@
 #include "platform/audio_device.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
+#include "tools/xmtool/option_once.h"
 #include "tools/xmtool/profile_option.h"
 
 namespace {
@@ -72,6 +74,7 @@ const char* const usage = "usage: xmtool play [FILE] [--profile show|tracker]\n"
 int runPlay(int argc, char** argv) {
     const char* input = nullptr;
     music::Profile profile = defaultProfile;
+    std::set<std::string> given;
     for (int k = 0; k < argc; ++k) {
         if (std::strcmp(argv[k], "--help") == 0) {
             std::printf("%s"
@@ -86,6 +89,7 @@ int runPlay(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[k], "--profile") == 0) {
+            if (!firstTimeGiven("play", argv[k], given)) return 2;
             if (!readProfileOption("play", k + 1 < argc ? argv[++k] : nullptr, profile)) return 2;
             continue;
         }

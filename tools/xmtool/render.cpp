@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "platform/output_file.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
+#include "tools/xmtool/option_once.h"
 #include "tools/xmtool/profile_option.h"
 
 namespace {
@@ -53,8 +57,12 @@ struct RenderOptions {
 
 // 0 when the options are usable, else the exit code (after the message).
 int parseOptions(int argc, char** argv, RenderOptions& options) {
+    std::set<std::string> given;
     for (int k = 0; k < argc; ++k) {
         const std::string argument = argv[k];
+        if (argument == "--profile" || argument == "-o" || argument == "--seconds" || argument == "--loops") {
+            if (!firstTimeGiven("render", argument, given)) return 2;
+        }
         if (argument == "--profile") {
             if (!readProfileOption("render", k + 1 < argc ? argv[++k] : nullptr, options.profile)) return 2;
         } else if (argument == "-o" || argument == "--seconds" || argument == "--loops") {
@@ -71,22 +79,32 @@ int parseOptions(int argc, char** argv, RenderOptions& options) {
             if (argument == "--seconds") {
                 options.seconds = std::strtod(value, &end);
                 options.secondsGiven = true;
-                if (end == value || *end != '\0' || !std::isfinite(options.seconds) ||
-                    options.seconds <= 0 || options.seconds > maxSeconds) {
+                if (end == value || *end != '\0' || std::isnan(options.seconds)) {
+                    std::fprintf(stderr, "xmtool render: --seconds wants a number of seconds, not '%s'\n", value);
+                    return 2;
+                }
+                if (options.seconds <= 0) {
+                    std::fprintf(stderr, "xmtool render: --seconds %s: the time must be above 0\n", value);
+                    return 2;
+                }
+                if (options.seconds > maxSeconds) {
                     std::fprintf(stderr,
-                                 "xmtool render: --seconds wants a number above 0 and at most "
-                                 "%.0f, not '%s'\n",
-                                 maxSeconds, value);
+                                 "xmtool render: --seconds %s: at most %.0f (6 hours), as much as a WAV file "
+                                 "holds\n",
+                                 value, maxSeconds);
                     return 2;
                 }
             } else {
+                errno = 0;
                 options.loops = std::strtol(value, &end, 10);
                 options.loopsGiven = true;
-                if (end == value || *end != '\0' || options.loops < 0 || options.loops > maxLoops) {
-                    std::fprintf(stderr,
-                                 "xmtool render: --loops wants a whole number from 0 to %ld, "
-                                 "not '%s'\n",
-                                 maxLoops, value);
+                if (end == value || *end != '\0') {
+                    std::fprintf(stderr, "xmtool render: --loops wants a whole number, not '%s'\n", value);
+                    return 2;
+                }
+                if (errno == ERANGE || options.loops < 0 || options.loops > maxLoops) {
+                    std::fprintf(stderr, "xmtool render: --loops %s: a whole number from 0 to %ld\n", value,
+                                 maxLoops);
                     return 2;
                 }
             }
@@ -103,6 +121,15 @@ int parseOptions(int argc, char** argv, RenderOptions& options) {
     if (options.output == nullptr) {
         std::fprintf(stderr, "xmtool render: no output file (-o OUT.wav, or -o - for standard output)\n%s",
                      usage);
+        return 2;
+    }
+    // The output is WAV whatever its name says: a name that says another
+    // format would hold data its readers cannot take. A name without an
+    // extension (a device such as /dev/null) says nothing.
+    std::string extension = std::filesystem::path(options.output).extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!extension.empty() && extension != ".wav") {
+        std::fprintf(stderr, "xmtool render: -o %s: render writes WAV; name the file .wav\n", options.output);
         return 2;
     }
     if (options.secondsGiven && options.loopsGiven) {

@@ -1,0 +1,94 @@
+// The companion files on Linux: looked for beside the working directory, the
+// executable and the installed data, opened without waiting, regular files only.
+#include "platform/companion_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+// "A", "A and B", "A, B and C".
+std::string inWords(const std::vector<std::string>& directories) {
+    std::string words;
+    for (size_t i = 0; i < directories.size(); ++i) {
+        if (i > 0) words += i + 1 == directories.size() ? " and " : ", ";
+        words += directories[i];
+    }
+    return words;
+}
+
+}  // namespace
+
+std::vector<std::string> companionDirectories() {
+    std::vector<std::string> directories;
+    const auto add = [&directories](const std::filesystem::path& directory) {
+        const std::string text = directory.string();
+        if (!text.empty() && std::find(directories.begin(), directories.end(), text) == directories.end()) {
+            directories.push_back(text);
+        }
+    };
+    std::error_code error;
+    add(std::filesystem::current_path(error));
+    // The link names the executable itself, whatever name or link started it.
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) add(executable.parent_path());
+    add(MORROWFADE_DATA_DIR);
+    return directories;
+}
+
+CompanionFile openCompanionFile(const char* name, const std::vector<std::string>& directories) {
+    CompanionFile result;
+    for (const std::string& directory : directories) {
+        const std::string path = (std::filesystem::path(directory) / name).string();
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            result.problem = "in " + directory + " cannot be read: " + std::strerror(errno);
+            return result;
+        }
+        // Opening a FIFO for reading waits for a writer, and opening a
+        // device may do anything: only a regular file is opened at all.
+        if (!S_ISREG(status.st_mode)) {
+            result.problem = "in " + directory + " is " + kindOf(status.st_mode) + ", not a regular file";
+            return result;
+        }
+        // Without waiting all the same, and checked again once open: another
+        // file may have taken the name in between.
+        const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0) {
+            result.problem = "in " + directory + " cannot be opened: " + std::strerror(errno);
+            return result;
+        }
+        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+            close(descriptor);
+            result.problem = "in " + directory + " is not a regular file";
+            return result;
+        }
+        result.path = path;
+        // The descriptor's own name opens the very file checked here, for
+        // fontconfig and FreeType as for anyone; it stays open for them.
+        result.openPath = "/proc/self/fd/" + std::to_string(descriptor);
+        return result;
+    }
+    result.problem = "is missing from " + inWords(directories);
+    return result;
+}
+
+}  // namespace platform
