@@ -352,7 +352,7 @@ TEST_F(InterruptedOutputTest, AReadOnlyPlaceIsRefusedAndKeptAsItWas) {
         {exe, "--capture", place + "/frames", "--seconds", "1"},
         {exe, "--capture", place + "/new/frames", "--seconds", "1"},
         {exe, "--capture", place + "/show.wav", "--seconds", "1"},
-        {MORROWFADE_XMTOOL, "render", "--seconds", "1", "-o", place + "/old.png"},
+        {MORROWFADE_XMTOOL, "render", "--seconds", "1", "-o", place + "/old.wav"},
     };
     for (const auto& args : commands) {
         SCOPED_TRACE(commandLine(args));
