@@ -197,14 +197,26 @@ int runRender(int argc, char** argv) {
 
     // An existing file is replaced only by a complete render: the WAV is written
     // beside it and renamed over it at the end. Opening it now refuses an
-    // unwritable place before the time to render is spent.
-    // From the output's start, an end request takes the unfinished output
-    // away before the process ends as the request says.
+    // unwritable place before the time to render is spent. From here on an
+    // end request takes the unfinished output away before the process ends
+    // as the request says.
     platform::termination::install();
     platform::OutputFile output;
     const platform::OutputFileGuard abandonUnlessCommitted(output);
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    const auto endInterrupted = [&] {
+        platform::abandonOutputFile(output);
+        if (!toStandardOutput) {
+            std::fprintf(stderr, "%sxmtool: %s: interrupted; nothing was written\n", terminal ? "\n" : "",
+                         options.output);
+        } else if (platform::termination::signalNumber() != SIGPIPE) {
+            std::fprintf(stderr, "%sxmtool: interrupted\n", terminal ? "\n" : "");
+        }
+        platform::termination::endNow();
+    };
     std::string why;
     if (!toStandardOutput && !platform::openOutputFile(options.output, output, why)) {
+        if (platform::termination::requested()) endInterrupted();
         std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, why.c_str());
         return 1;
     }
@@ -216,7 +228,6 @@ int runRender(int argc, char** argv) {
     std::vector<int16_t> pcm(size_t(chunkFrames) * 2);
     std::vector<uint8_t> bytes = music::wavHeader(uint32_t(frames), mixRate);
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool terminal = isatty(fileno(stderr)) != 0;
     for (int64_t done = 0; done < frames && written && !platform::termination::requested();) {
         const int32_t run = int32_t(std::min<int64_t>(chunkFrames, frames - done));
         player.render(pcm.data(), run);
@@ -238,16 +249,7 @@ int runRender(int argc, char** argv) {
     if (!written) why = std::strerror(errno);
     // A write that failed as the request came (a reader gone from standard
     // output) is the request's doing, and so is the end.
-    if (platform::termination::requested()) {
-        platform::abandonOutputFile(output);
-        if (!toStandardOutput) {
-            std::fprintf(stderr, "%sxmtool: %s: interrupted; nothing was written\n", terminal ? "\n" : "",
-                         options.output);
-        } else if (platform::termination::signalNumber() != SIGPIPE) {
-            std::fprintf(stderr, "%sxmtool: interrupted\n", terminal ? "\n" : "");
-        }
-        platform::termination::endNow();
-    }
+    if (platform::termination::requested()) endInterrupted();
     if (written && !toStandardOutput) written = platform::commitOutputFile(output, why);
     if (!written) {
         std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, why.c_str());
