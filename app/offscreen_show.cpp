@@ -76,6 +76,7 @@ int runFrameSnapshot(Session& session, const CommandLine& options) {
     const platform::OutputFileGuard abandonUnlessCommitted(output);
     std::string why;
     if (!platform::openOutputFile(path, output, why)) {
+        if (platform::endRequest() != 0) return reportInterrupted(path);
         std::fprintf(stderr, "morrowfade: %s: cannot write: %s\n", path.c_str(), why.c_str());
         return 1;
     }
