@@ -68,10 +68,10 @@ std::vector<std::string> processesMarked(const std::string& mark) {
     std::vector<std::string> found;
     DIR* proc = opendir("/proc");
     if (proc == nullptr) return found;
-    const std::string wanted = mark + '\0';
+    const std::string wanted = '\0' + mark + "=1" + '\0';
     while (const dirent* entry = readdir(proc)) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-        const std::string environment = readBytes(std::string("/proc/") + entry->d_name + "/environ");
+        const std::string environment = '\0' + readBytes(std::string("/proc/") + entry->d_name + "/environ");
         if (environment.find(wanted) != std::string::npos) {
             found.push_back(entry->d_name + (" " + readBytes(std::string("/proc/") + entry->d_name + "/comm")));
         }
@@ -333,6 +333,38 @@ TEST_F(InterruptedOutputTest, AFullDiskLeavesNothingAndSaysWhy) {
         expectUntouched(before, out());
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// An encoder that gives up is not waited on, whatever it does next: one that
+// says why and then waits on its other input without reading this one (as
+// ffmpeg does on a full disk), and one that says why and ends. The capture
+// ends within moments with the encoder's own last line, and nothing of it,
+// nor anything it started, lives on.
+TEST_F(InterruptedOutputTest, AnEncoderThatGaveUpIsNotWaitedOn) {
+    const std::string bin = dir.path() + "/bin";
+    fs::create_directory(bin);
+    const struct {
+        const char* script;
+        const char* reason;
+    } encoders[] = {
+        {"echo 'output.mp4: some detail' >&2; echo 'Error: No space left on device' >&2; sleep 100 & exec sleep 100",
+         "old.mp4: ffmpeg stopped: Error: No space left on device; nothing was written"},
+        {"echo 'Unknown encoder' >&2; exit 1", "old.mp4: ffmpeg stopped: Unknown encoder; nothing was written"},
+    };
+    for (const auto& encoder : encoders) {
+        SCOPED_TRACE(encoder.script);
+        writeFile(bin + "/ffmpeg", std::string("#!/bin/sh\n") + encoder.script + "\n");
+        fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+        const auto before = contents(out());
+        ChildOptions o = options({MORROWFADE_EXE, "--capture", out() + "/old.mp4", "--mode", "0"});
+        o.environment.push_back("PATH=" + bin + ":/usr/bin:/bin");
+        const auto begin = Clock::now();
+        ChildProcess child(o);
+        EXPECT_EQ(child.waitForExit(60), 1) << child.standardError();
+        EXPECT_LT(Clock::now() - begin, std::chrono::seconds(10));
+        EXPECT_NE(child.standardError().find(encoder.reason), std::string::npos) << child.standardError();
+        expectUntouched(before, out());
+    }
 }
 
 // A read-only file system: refused at once with the system's reason.

@@ -121,10 +121,11 @@ private:
     bool heldBefore = false;
 };
 
-// Ends the child at once and waits for it.
+// Ends the child at once, with whatever it started in its process group, and
+// waits for it.
 void stop(ChildProcess* child) {
     if (child->ended) return;
-    kill(child->pid, SIGKILL);
+    if (kill(-child->pid, SIGKILL) != 0) kill(child->pid, SIGKILL);
     while (waitpid(child->pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     child->ended = true;
