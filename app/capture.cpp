@@ -104,13 +104,6 @@ private:
 
 void report(const std::string& line) { std::fprintf(stderr, "morrowfade: %s\n", line.c_str()); }
 
-// The status of a capture ended by a request from outside, after its one line;
-// the process then ends as the request says (platform::exitProcess).
-int reportInterrupted(const std::string& path) {
-    report(path + ": interrupted; nothing was written");
-    return 128 + platform::endRequest();
-}
-
 }  // namespace
 
 int runCapture(Session& session, const CommandLine& options) {

@@ -1,13 +1,12 @@
 // The capture's sink chosen by the output's name, and the WAV file two of them write.
 #include "app/capture_sink.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "app/command_line.h"
 #include "music/output_sizes.h"
 #include "music/wav_file.h"
 
@@ -18,9 +17,7 @@ std::unique_ptr<CaptureSink> makeCaptureSink(const std::string& path, const Capt
     namespace fs = std::filesystem;
     std::error_code ignored;
     if (path.back() == '/' || fs::is_directory(path, ignored)) return makePngDirectorySink(path, format);
-    std::string extension = fs::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string extension = lowerExtension(path);
     if (extension == ".mp4") return makeVideoSink(path, format, false);
     if (extension == ".webm") return makeVideoSink(path, format, true);
     if (extension == ".wav") {

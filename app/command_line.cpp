@@ -85,21 +85,24 @@ std::optional<int32_t> parseFramesPerSecond(const char* text) {
     return int32_t(value);
 }
 
+const char* const sizeUsage = "--size needs WIDTHxHEIGHT, even numbers from 64 to 7680, e.g. 1920x1080";
+
 // One side of --size: decimal digits alone, taken whole however many there
 // are, so that a number too large for any type is refused rather than
 // wrapped round into range.
 bool parseSide(const std::string& text, int32_t& side, std::string& why) {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        why = "--size needs WIDTHxHEIGHT, even numbers from 64 to 7680, e.g. 1920x1080";
+        why = sizeUsage;
         return false;
     }
     const size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
     const std::string digits = text.substr(first);
-    if (digits.size() > 4 || std::stoi(digits) > maxOutputSide || std::stoi(digits) < minOutputSide) {
+    const int32_t value = digits.size() > 4 ? maxOutputSide + 1 : std::stoi(digits);
+    if (value < minOutputSide || value > maxOutputSide) {
         why = "--size: " + text + " is outside 64 to 7680";
         return false;
     }
-    side = std::stoi(digits);
+    side = value;
     if (side % 2 != 0) {
         // The video encoder's colour subsampling halves both sides.
         why = "--size: " + text + " is odd; the sides must be even";
@@ -113,21 +116,20 @@ bool parseSize(const char* text, int32_t& width, int32_t& height, std::string& w
     const std::string size = text;
     const size_t x = size.find('x');
     if (x == std::string::npos) {
-        why = "--size needs WIDTHxHEIGHT, even numbers from 64 to 7680, e.g. 1920x1080";
+        why = sizeUsage;
         return false;
     }
     return parseSide(size.substr(0, x), width, why) && parseSide(size.substr(x + 1), height, why);
 }
 
-// The extension of a file name, in lower case; empty for none.
+}  // namespace
+
 std::string lowerExtension(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return extension;
 }
-
-}  // namespace
 
 void CommandLine::applyTo(StartupSettings& settings) const {
     if (modeIndex) settings.modeIndex = *modeIndex;
@@ -203,7 +205,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             ++i;
         } else if (option == "--size") {
             std::string why;
-            if (!value) return refuse("--size needs WIDTHxHEIGHT, even numbers from 64 to 7680, e.g. 1920x1080");
+            if (!value) return refuse(sizeUsage);
             if (!parseSize(value, result.outputWidth, result.outputHeight, why)) return refuse(why);
             ++i;
         } else if (option == "-o") {

@@ -55,6 +55,10 @@ inline constexpr int32_t maxOutputSide = 7680;
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
+// A file name's extension in lower case ("" for none): the outputs' formats
+// go by it, whatever case the name is written in.
+std::string lowerExtension(const std::string& path);
+
 extern const char* const usageText;
 
 }  // namespace app

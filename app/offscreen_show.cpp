@@ -56,15 +56,10 @@ void offscreenFrameSize(const Session& session, int32_t& width, int32_t& height)
     }
 }
 
-namespace {
-
-// The status of a snapshot ended by a request from outside, after its line.
 int reportInterrupted(const std::string& path) {
     std::fprintf(stderr, "morrowfade: %s: interrupted; nothing was written\n", path.c_str());
     return 128 + platform::endRequest();
 }
-
-}  // namespace
 
 int runFrameSnapshot(Session& session, const CommandLine& options) {
     const std::string& path = options.outputPath;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/session.h"
@@ -16,6 +17,11 @@ bool startOffscreenShow(Session& session, const CommandLine& options);
 void endOffscreenShow(Session& session);
 // The size of the offscreen frames: the mode's, or the one --size asked for.
 void offscreenFrameSize(const Session& session, int32_t& width, int32_t& height);
+
+// Says that the output at `path` was given up at a request from outside (Ctrl-C,
+// the terminal gone) and returns the status of an end by that request; the
+// process then ends as the request says (platform::exitProcess).
+int reportInterrupted(const std::string& path);
 
 // Renders the frame at options.frameSeconds offscreen and writes it as PNG.
 // Returns the exit code.
