@@ -20,8 +20,8 @@
 #include "music/player.h"
 #include "music/song_length.h"
 #include "music/wav_file.h"
-#include "platform/linux/termination.h"
 #include "platform/output_file.h"
+#include "platform/process.h"
 #include "tools/xmtool/commands.h"
 #include "tools/xmtool/module_file.h"
 #include "tools/xmtool/option_once.h"
@@ -200,7 +200,7 @@ int runRender(int argc, char** argv) {
     // unwritable place before the time to render is spent. From here on an
     // end request takes the unfinished output away before the process ends
     // as the request says.
-    platform::termination::install();
+    platform::catchEndRequests();
     platform::OutputFile output;
     const platform::OutputFileGuard abandonUnlessCommitted(output);
     const bool terminal = isatty(fileno(stderr)) != 0;
@@ -209,14 +209,15 @@ int runRender(int argc, char** argv) {
         if (!toStandardOutput) {
             std::fprintf(stderr, "%sxmtool: %s: interrupted; nothing was written\n", terminal ? "\n" : "",
                          options.output);
-        } else if (platform::termination::signalNumber() != SIGPIPE) {
+        } else if (platform::endRequest() != SIGPIPE) {
             std::fprintf(stderr, "%sxmtool: interrupted\n", terminal ? "\n" : "");
         }
-        platform::termination::endNow();
+        // Ends as the request says.
+        platform::exitProcess(1);
     };
     std::string why;
     if (!toStandardOutput && !platform::openOutputFile(options.output, output, why)) {
-        if (platform::termination::requested()) endInterrupted();
+        if (platform::endRequest() != 0) endInterrupted();
         std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, why.c_str());
         return 1;
     }
@@ -228,7 +229,7 @@ int runRender(int argc, char** argv) {
     std::vector<int16_t> pcm(size_t(chunkFrames) * 2);
     std::vector<uint8_t> bytes = music::wavHeader(uint32_t(frames), mixRate);
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    for (int64_t done = 0; done < frames && written && !platform::termination::requested();) {
+    for (int64_t done = 0; done < frames && written && platform::endRequest() == 0;) {
         const int32_t run = int32_t(std::min<int64_t>(chunkFrames, frames - done));
         player.render(pcm.data(), run);
         const size_t count = size_t(run) * 2;
@@ -249,7 +250,7 @@ int runRender(int argc, char** argv) {
     if (!written) why = std::strerror(errno);
     // A write that failed as the request came (a reader gone from standard
     // output) is the request's doing, and so is the end.
-    if (platform::termination::requested()) endInterrupted();
+    if (platform::endRequest() != 0) endInterrupted();
     if (written && !toStandardOutput) written = platform::commitOutputFile(output, why);
     if (!written) {
         std::fprintf(stderr, "xmtool: %s: cannot write: %s\n", options.output, why.c_str());
