@@ -2,15 +2,15 @@
 // executable and the installed data, opened without waiting, regular files only.
 #include "platform/companion_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/linux/regular_file.h"
 
 namespace platform {
 namespace {
@@ -57,34 +57,20 @@ CompanionFile openCompanionFile(const char* name, const std::vector<std::string>
     CompanionFile result;
     for (const std::string& directory : directories) {
         const std::string path = (std::filesystem::path(directory) / name).string();
-        struct stat status {};
-        if (stat(path.c_str(), &status) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR) continue;
-            result.problem = "in " + directory + " cannot be read: " + std::strerror(errno);
+        const RegularFileOpen opened = openRegularFile(path.c_str());
+        if (opened.mode != 0) {
+            result.problem = "in " + directory + " is " + kindOf(opened.mode) + ", not a regular file";
             return result;
         }
-        // Opening a FIFO for reading waits for a writer, and opening a
-        // device may do anything: only a regular file is opened at all.
-        if (!S_ISREG(status.st_mode)) {
-            result.problem = "in " + directory + " is " + kindOf(status.st_mode) + ", not a regular file";
-            return result;
-        }
-        // Without waiting all the same, and checked again once open: another
-        // file may have taken the name in between.
-        const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor < 0) {
-            result.problem = "in " + directory + " cannot be opened: " + std::strerror(errno);
-            return result;
-        }
-        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-            close(descriptor);
-            result.problem = "in " + directory + " is not a regular file";
+        if (opened.descriptor < 0) {
+            if (opened.error == ENOENT || opened.error == ENOTDIR) continue;
+            result.problem = "in " + directory + " cannot be opened: " + std::strerror(opened.error);
             return result;
         }
         result.path = path;
         // The descriptor's own name opens the very file checked here, for
         // fontconfig and FreeType as for anyone; it stays open for them.
-        result.openPath = "/proc/self/fd/" + std::to_string(descriptor);
+        result.openPath = "/proc/self/fd/" + std::to_string(opened.descriptor);
         return result;
     }
     result.problem = "is missing from " + inWords(directories);

@@ -1,7 +1,6 @@
 // FileCallbacks over stdio files and over in-memory buffers.
 #include "tools/module_io/module_io.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "audio/embedded_module.h"
 #include "music/xm_loader.h"
+#include "platform/linux/regular_file.h"
 
 namespace moduleio {
 
@@ -91,36 +91,17 @@ void* bufferOpen(const char*) {
 }  // namespace
 
 std::FILE* openModuleInput(const char* path, std::string& why) {
-    // Looked at before it is opened: opening a device may already do something
-    // (a tape rewinds, a terminal becomes the controlling one).
-    struct stat status;
-    if (stat(path, &status) != 0) {
-        why = cannotOpen(errno);
+    const platform::RegularFileOpen opened = platform::openRegularFile(path);
+    if (opened.descriptor < 0) {
+        why = opened.mode != 0 ? notARegularFile(opened.mode) : cannotOpen(opened.error);
         return nullptr;
     }
-    if (const char* what = notARegularFile(status.st_mode)) {
-        why = what;
-        return nullptr;
-    }
-    // Without blocking, so that a regular file swapped for a pipe since the
-    // look does not hold the open; what was opened is looked at again.
-    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        why = cannotOpen(errno);
-        return nullptr;
-    }
-    const char* what = fstat(descriptor, &status) != 0 ? "cannot open: cannot tell what it is"
-                                                       : notARegularFile(status.st_mode);
     std::FILE* file = nullptr;
-    if (what != nullptr) {
-        why = what;
-    } else if (sizeFits(status.st_size, why)) {
-        const int flags = fcntl(descriptor, F_GETFL);
-        if (flags != -1) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-        file = fdopen(descriptor, "rb");
+    if (sizeFits(opened.sizeBytes, why)) {
+        file = fdopen(opened.descriptor, "rb");
         if (file == nullptr) why = cannotOpen(errno);
     }
-    if (file == nullptr) close(descriptor);
+    if (file == nullptr) close(opened.descriptor);
     return file;
 }
 
